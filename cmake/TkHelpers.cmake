@@ -1,0 +1,36 @@
+# Adds every immediate sub-folder of DIR that holds a CMakeLists.txt, in name order.
+function(tk_add_subdirectories dir)
+    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+    list(SORT children)
+    foreach(child ${children})
+        get_filename_component(sub ${child} DIRECTORY)
+        add_subdirectory(${dir}/${sub})
+    endforeach()
+endfunction()
+
+# tk_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
+# One GoogleTest executable, its tests discovered into CTest.
+# Label "tsan" marks suites with threads: scripts/test runs them under ThreadSanitizer.
+function(tk_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    target_compile_definitions(${name} PRIVATE
+        TK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set(labels ${T_LABELS})
+    if(NOT labels)
+        set(labels unit)
+    endif()
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# tk_add_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program.
+function(tk_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
