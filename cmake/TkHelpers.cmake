@@ -34,3 +34,16 @@ function(tk_add_bench name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# tk_add_fuzzer(NAME SOURCES a.cpp ... LIBS lib ...): a libFuzzer program (fuzz preset only).
+# Its corpus and kept crash inputs live in Tests/Fuzz/corpus/NAME/.
+function(tk_add_fuzzer name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT TK_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
