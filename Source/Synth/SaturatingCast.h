@@ -30,3 +30,19 @@ constexpr uint32_t saturatingLength(F samples) noexcept
     const uint32_t length = saturatingCast<uint32_t>(samples);
     return length == 0 ? 1u : length;
 }
+
+// For the rare signed results (a running count that may go below zero): NaN
+// gives 0, values past either end give that end, the rest truncate toward zero.
+template <std::signed_integral T, std::floating_point F>
+constexpr T saturatingSignedCast(F x) noexcept
+{
+    if (x != x)
+        return T(0);
+    constexpr double kMax = static_cast<double>(std::numeric_limits<T>::max());
+    constexpr double kMin = static_cast<double>(std::numeric_limits<T>::min());
+    if (static_cast<double>(x) >= kMax)
+        return std::numeric_limits<T>::max();
+    if (static_cast<double>(x) <= kMin)
+        return std::numeric_limits<T>::min();
+    return static_cast<T>(x);
+}

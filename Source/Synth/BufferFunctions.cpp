@@ -1,0 +1,191 @@
+#include "BufferFunctions.h"
+
+#include "LevelConstants.h"
+#include "SaturatingCast.h"
+
+#include <Accelerate/Accelerate.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool hasExponentialCurve(double x0, double x1, double y0, double y1) noexcept
+{
+    return y0 > 0.0 && y1 / y0 > 0.0 && x1 != x0;
+}
+
+double saturate(double x, double s) noexcept
+{
+    const double denominator = 1.0 + s * std::fabs(x);
+    if (!(denominator > 0.0))
+        return 0.0;
+    return (1.0 + s) * x / denominator;
+}
+
+double hardLimit(double x) noexcept
+{
+    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
+}
+
+// The shaping slope for an amount: +infinity stands for a = 1.
+double saturationSlope(double amount) noexcept
+{
+    if (amount >= 1.0)
+        return std::numeric_limits<double>::infinity();
+    if (!(amount > -1.0))
+        amount = -1.0;  // also NaN: the most expanding curve is the safe end
+    return 2.0 * amount / (1.0 - amount);
+}
+
+double shape(double x, double s) noexcept
+{
+    return std::isinf(s) ? hardLimit(x) : saturate(x, s);
+}
+
+double clampUnit(double m) noexcept
+{
+    return m > 1.0 ? 1.0 : (m > 0.0 ? m : 0.0);
+}
+
+double power(double x, int32_t e) noexcept
+{
+    if (e < 0)
+        return std::pow(x, e);
+    double result = 1.0;
+    for (int32_t k = 0; k < e; ++k)
+        result *= x;
+    return result;
+}
+
+}  // namespace
+
+double lin2exp(double x, double x0, double x1, double y0, double y1) noexcept
+{
+    if (!hasExponentialCurve(x0, x1, y0, y1))
+        return y0;
+    return y0 * std::pow(y1 / y0, (x - x0) / (x1 - x0));
+}
+
+void lin2expBuffer(const double* in, double* out, double x0, double x1, double y0, double y1,
+                   const uint32_t* frames) noexcept
+{
+    if (!hasExponentialCurve(x0, x1, y0, y1)) {
+        for (uint32_t i = 0; i < *frames; ++i)
+            out[i] = y0;
+        return;
+    }
+    const double logRatio = std::log(y1 / y0);
+    const double invSpan = 1.0 / (x1 - x0);
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = y0 * std::exp(logRatio * (in[i] - x0) * invSpan);
+}
+
+void expCurve96(double* x, const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        x[i] = kLevelMinus96dB * std::exp(x[i] * kLnRange96dB);
+}
+
+void diffProductBuffers(double* out, const double* a, const double* b,
+                        const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = a[i] * a[i] * b[i] - a[i] * b[i] * b[i];
+}
+
+void amplitudeModulate(double* x, const double* m, double depth, const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        x[i] *= 1.0 + depth * m[i];
+}
+
+void powerMixBuffer(double* x, const double* mix, int32_t exponent, const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        x[i] = mix[i] * power(x[i], exponent) + (1.0 - mix[i]) * x[i];
+}
+
+void clipTopNormalize(double* x, double t, const uint32_t* frames) noexcept
+{
+    // t <= 0 has no meaningful normalisation (and would divide by zero).
+    if (!(t < 1.0 && t > 0.0))
+        return;
+    for (uint32_t i = 0; i < *frames; ++i)
+        x[i] = (x[i] < t ? x[i] : t) / t;
+}
+
+void softSaturateBuffer(const double* in, double* out, double amount, const uint32_t* frames) noexcept
+{
+    const double s = saturationSlope(amount);
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = shape(in[i], s);
+}
+
+void softSaturateBuffer(const double* in, double* out, const double* amount,
+                        const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = shape(in[i], saturationSlope(amount[i]));
+}
+
+void quantizeBufferFloat(float* x, const float* step, const uint32_t* frames) noexcept
+{
+    if (!std::isnormal(*step))
+        return;
+    const vDSP_Length count = *frames;
+    const float half = 0.5f;
+    vDSP_vsdiv(x, 1, step, x, 1, count);
+    vDSP_vsadd(x, 1, &half, x, 1, count);
+    const int floorCount = saturatingCast<int>(static_cast<double>(*frames));
+    vvfloorf(x, x, &floorCount);
+    vDSP_vsmul(x, 1, step, x, 1, count);
+}
+
+void invertBuffer(double* x, const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i)
+        x[i] = -x[i];
+}
+
+void crossfadeBuffers(double* a, const double* b, double m, const uint32_t* frames) noexcept
+{
+    crossfadeBuffers(a, a, b, m, frames);
+}
+
+void crossfadeBuffers(double* out, const double* a, const double* b, double m,
+                      const uint32_t* frames) noexcept
+{
+    const double mix = clampUnit(m);
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = (1.0 - mix) * a[i] + mix * b[i];
+}
+
+void crossfadeBuffers(double* a, const double* b, const double* m, const uint32_t* frames) noexcept
+{
+    crossfadeBuffers(a, a, b, m, frames);
+}
+
+void crossfadeBuffers(double* out, const double* a, const double* b, const double* m,
+                      const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i) {
+        const double mix = clampUnit(m[i]);
+        out[i] = (1.0 - mix) * a[i] + mix * b[i];
+    }
+}
+
+void countCombine6(double* out, const double* in1, const double* in2, const double* in3,
+                   const double* in4, const double* in5, const double* in6,
+                   const uint32_t* frames) noexcept
+{
+    for (uint32_t i = 0; i < *frames; ++i) {
+        int32_t c = saturatingSignedCast<int32_t>(in1[i]);
+        c = saturatingSignedCast<int32_t>(c + in2[i]);
+        c = saturatingSignedCast<int32_t>(c + in3[i]);
+        c = saturatingSignedCast<int32_t>(c + in4[i]);
+        c = saturatingSignedCast<int32_t>(c + in5[i]);
+        c = saturatingSignedCast<int32_t>(c + in6[i]);
+        out[i] = c == 1 ? 0.9 : (c == 2 ? 0.2 : (c == 6 ? 0.6 : 0.0));
+    }
+}
