@@ -1,0 +1,79 @@
+// Temporary: entry points still to be written, answering null/false so that users link.
+#include <CoreFoundation/CoreFoundation.h>
+
+#include "CFString.h"
+
+CFTypeID CFURLGetTypeID() { return CFInternal::kTypeURL; }
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef, CFURLPathStyle, Boolean) { return nullptr; }
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8*, CFIndex, Boolean) { return nullptr; }
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef, CFURLRef) { return nullptr; }
+CFStringRef CFURLGetString(CFURLRef) { return nullptr; }
+CFStringRef CFURLCopyScheme(CFURLRef) { return nullptr; }
+Boolean CFURLGetFileSystemRepresentation(CFURLRef, Boolean, UInt8*, CFIndex) { return false; }
+CFStringRef CFURLCopyFileSystemPath(CFURLRef, CFURLPathStyle) { return nullptr; }
+CFStringRef CFURLCopyLastPathComponent(CFURLRef) { return nullptr; }
+CFStringRef CFURLCopyPathExtension(CFURLRef) { return nullptr; }
+Boolean CFURLHasDirectoryPath(CFURLRef) { return false; }
+CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef) { return nullptr; }
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef, CFStringRef, Boolean) { return nullptr; }
+CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef, CFStringRef) { return nullptr; }
+Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFURLRef, CFDataRef*, CFDictionaryRef*, CFArrayRef,
+                                                 SInt32*) { return false; }
+Boolean CFURLWriteDataAndPropertiesToResource(CFURLRef, CFDataRef, CFDictionaryRef, SInt32*) { return false; }
+
+Boolean CFPropertyListIsValid(CFPropertyListRef, CFPropertyListFormat) { return false; }
+CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef, CFPropertyListFormat, CFOptionFlags,
+                                   CFErrorRef*) { return nullptr; }
+CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef, CFOptionFlags, CFPropertyListFormat*,
+                                               CFErrorRef*) { return nullptr; }
+
+const CFStringRef kCFBundleIdentifierKey = CFSTR("CFBundleIdentifier");
+const CFStringRef kCFBundleExecutableKey = CFSTR("CFBundleExecutable");
+const CFStringRef kCFBundleNameKey = CFSTR("CFBundleName");
+const CFStringRef kCFBundleVersionKey = CFSTR("CFBundleVersion");
+CFTypeID CFBundleGetTypeID() { return CFInternal::kTypeBundle; }
+CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef) { return nullptr; }
+CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef) { return nullptr; }
+CFBundleRef CFBundleCopyBundleContainingAddress(const void*) { return nullptr; }
+CFStringRef CFBundleGetIdentifier(CFBundleRef) { return nullptr; }
+CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef) { return nullptr; }
+CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef, CFStringRef) { return nullptr; }
+CFURLRef CFBundleCopyBundleURL(CFBundleRef) { return nullptr; }
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef) { return nullptr; }
+CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef) { return nullptr; }
+CFURLRef CFBundleCopyResourceURL(CFBundleRef, CFStringRef, CFStringRef, CFStringRef) { return nullptr; }
+Boolean CFBundleLoadExecutable(CFBundleRef) { return false; }
+Boolean CFBundleIsExecutableLoaded(CFBundleRef) { return false; }
+void* CFBundleGetFunctionPointerForName(CFBundleRef, CFStringRef) { return nullptr; }
+void* CFBundleGetDataPointerForName(CFBundleRef, CFStringRef) { return nullptr; }
+
+const CFStringRef kCFPreferencesCurrentApplication = CFSTR("kCFPreferencesCurrentApplication");
+CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef, CFStringRef) { return nullptr; }
+void CFPreferencesSetAppValue(CFStringRef, CFPropertyListRef, CFStringRef) {}
+Boolean CFPreferencesAppSynchronize(CFStringRef) { return false; }
+
+const CFStringRef kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
+const CFStringRef kCFRunLoopCommonModes = CFSTR("kCFRunLoopCommonModes");
+CFTypeID CFRunLoopGetTypeID() { return CFInternal::kTypeRunLoop; }
+CFRunLoopRef CFRunLoopGetCurrent() { return nullptr; }
+CFRunLoopRef CFRunLoopGetMain() { return nullptr; }
+CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef) { return nullptr; }
+SInt32 CFRunLoopRunInMode(CFStringRef, CFTimeInterval, Boolean) { return kCFRunLoopRunFinished; }
+void CFRunLoopStop(CFRunLoopRef) {}
+void CFRunLoopWakeUp(CFRunLoopRef) {}
+void CFRunLoopPerformBlock(CFRunLoopRef, CFTypeRef, std::function<void()>) {}
+CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime, CFTimeInterval, CFOptionFlags, CFIndex,
+                                       CFRunLoopTimerCallBack, CFRunLoopTimerContext*) { return nullptr; }
+void CFRunLoopAddTimer(CFRunLoopRef, CFRunLoopTimerRef, CFStringRef) {}
+void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef, CFStringRef) {}
+void CFRunLoopTimerInvalidate(CFRunLoopTimerRef) {}
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef) { return false; }
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef) { return 0; }
+void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef, CFAbsoluteTime) {}
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef) { return 0; }
+CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef, CFIndex, CFRunLoopSourceContext*) { return nullptr; }
+void CFRunLoopAddSource(CFRunLoopRef, CFRunLoopSourceRef, CFStringRef) {}
+void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef, CFStringRef) {}
+void CFRunLoopSourceSignal(CFRunLoopSourceRef) {}
+void CFRunLoopSourceInvalidate(CFRunLoopSourceRef) {}
+Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef) { return false; }
