@@ -1,0 +1,3 @@
+#include <AUBase/AUInputElement.h>
+
+AUInputElement::AUInputElement(AUBase* audioUnit) : AUIOElement(audioUnit) {}
