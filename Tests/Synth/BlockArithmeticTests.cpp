@@ -114,6 +114,19 @@ double Interpolate(const HarmonicTable& t, uint32_t j, double f)
     return t.data[2 * j] + t.data[2 * j + 1] * (1.0 + f);
 }
 
+// Phases of a sine partial as defined: kept in single precision, each step
+// added in double precision and rounded.
+std::vector<double> SinglePrecisionPhases(uint32_t k)
+{
+    std::vector<double> phases(8193);
+    float phase = 0.0f;
+    for (size_t j = 0; j < phases.size(); ++j) {
+        phases[j] = phase;
+        phase = static_cast<float>(static_cast<double>(phase) + 2.0 * M_PI * k / 8192.0);
+    }
+    return phases;
+}
+
 TEST(HarmonicTable, SineTableHoldsOnePeriod)
 {
     HarmonicTable table;
@@ -123,11 +136,15 @@ TEST(HarmonicTable, SineTableHoldsOnePeriod)
     table.AddSinePartials(HarmonicTable::InstrumentAmplitudes(0));
     EXPECT_NEAR(Interpolate(table, 2048, 0.0), 1.0, 1e-6);
     EXPECT_NEAR(Interpolate(table, 6144, 0.0), -1.0, 1e-6);
-    for (uint32_t j = 0; j < 8192; j += 97)
-        for (double f : {0.0, 0.3, 0.9})
-            // The phase is accumulated in single precision: some 1e-6 of drift.
-            ASSERT_NEAR(Interpolate(table, j, f), std::sin(2.0 * M_PI * (j + f) / 8192.0), 2e-5)
-                << "point " << j << " fraction " << f;
+    const std::vector<double> phase = SinglePrecisionPhases(1);
+    for (uint32_t j = 0; j < 8192; j += 97) {
+        for (double f : {0.0, 0.3, 0.9}) {
+            const double expected = std::sin(phase[j]) + f * (std::sin(phase[j + 1]) - std::sin(phase[j]));
+            ASSERT_NEAR(Interpolate(table, j, f), expected, 1e-6) << "point " << j << " fraction " << f;
+            // The single-precision phase drifts by some 1e-4 over the period.
+            ASSERT_NEAR(Interpolate(table, j, f), std::sin(2.0 * M_PI * (j + f) / 8192.0), 5e-4);
+        }
+    }
 }
 
 TEST(HarmonicTable, PartialsAddAndHigherPartialsCompleteKPeriods)
@@ -137,8 +154,11 @@ TEST(HarmonicTable, PartialsAddAndHigherPartialsCompleteKPeriods)
     amplitudes[3] = 0.5f;
     table.AddSinePartials(amplitudes);
     table.AddSinePartials(amplitudes);
-    for (uint32_t j = 0; j < 8192; j += 61)
-        ASSERT_NEAR(Interpolate(table, j, 0.0), std::sin(2.0 * M_PI * 3.0 * j / 8192.0), 4e-5) << j;
+    const std::vector<double> phase = SinglePrecisionPhases(3);
+    for (uint32_t j = 0; j < 8192; j += 61) {
+        ASSERT_NEAR(Interpolate(table, j, 0.0), std::sin(phase[j]), 1e-6) << j;
+        ASSERT_NEAR(Interpolate(table, j, 0.0), std::sin(2.0 * M_PI * 3.0 * j / 8192.0), 1e-3) << j;
+    }
 }
 
 // Chebyshev polynomials in closed form.
