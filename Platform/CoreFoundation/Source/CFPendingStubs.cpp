@@ -3,30 +3,6 @@
 
 #include "CFString.h"
 
-CFTypeID CFURLGetTypeID() { return CFInternal::kTypeURL; }
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef, CFURLPathStyle, Boolean) { return nullptr; }
-CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8*, CFIndex, Boolean) { return nullptr; }
-CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef, CFURLRef) { return nullptr; }
-CFStringRef CFURLGetString(CFURLRef) { return nullptr; }
-CFStringRef CFURLCopyScheme(CFURLRef) { return nullptr; }
-Boolean CFURLGetFileSystemRepresentation(CFURLRef, Boolean, UInt8*, CFIndex) { return false; }
-CFStringRef CFURLCopyFileSystemPath(CFURLRef, CFURLPathStyle) { return nullptr; }
-CFStringRef CFURLCopyLastPathComponent(CFURLRef) { return nullptr; }
-CFStringRef CFURLCopyPathExtension(CFURLRef) { return nullptr; }
-Boolean CFURLHasDirectoryPath(CFURLRef) { return false; }
-CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef, CFURLRef) { return nullptr; }
-CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef, CFStringRef, Boolean) { return nullptr; }
-CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef, CFStringRef) { return nullptr; }
-Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFURLRef, CFDataRef*, CFDictionaryRef*, CFArrayRef,
-                                                 SInt32*) { return false; }
-Boolean CFURLWriteDataAndPropertiesToResource(CFURLRef, CFDataRef, CFDictionaryRef, SInt32*) { return false; }
-
-Boolean CFPropertyListIsValid(CFPropertyListRef, CFPropertyListFormat) { return false; }
-CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef, CFPropertyListFormat, CFOptionFlags,
-                                   CFErrorRef*) { return nullptr; }
-CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef, CFOptionFlags, CFPropertyListFormat*,
-                                               CFErrorRef*) { return nullptr; }
-
 const CFStringRef kCFBundleIdentifierKey = CFSTR("CFBundleIdentifier");
 const CFStringRef kCFBundleExecutableKey = CFSTR("CFBundleExecutable");
 const CFStringRef kCFBundleNameKey = CFSTR("CFBundleName");
