@@ -25,8 +25,9 @@ class PV_ParamSpecMap {
 public:
     PV_ParamSpecMap();
     virtual ~PV_ParamSpecMap();
-    PV_ParamSpecMap(const PV_ParamSpecMap&) = delete;
-    PV_ParamSpecMap& operator=(const PV_ParamSpecMap&) = delete;
+    // A copy holds the same rows; tables have no data beyond the base's.
+    PV_ParamSpecMap(const PV_ParamSpecMap&) = default;
+    PV_ParamSpecMap& operator=(const PV_ParamSpecMap&) = default;
 
     float Min(UInt32 index) const;
     float Max(UInt32 index) const;

@@ -402,6 +402,14 @@ TEST(ParamTables, ReservedRowsShareOneName)
     EXPECT_EQ(bassDrum.Map(15, 0.7f), 1.0f);
 }
 
+TEST(ParamTables, CopyHoldsTheSameRows)
+{
+    const TaVo_ElectroHiHatParamMap original;
+    const TaVo_ElectroHiHatParamMap copy(original);
+    ExpectRows(copy, kElectroHiHatRows, "copy of TaVo_ElectroHiHatParamMap");
+    EXPECT_EQ(copy.Map(7, 0.3f), original.Map(7, 0.3f));
+}
+
 TEST(ParamTables, DestroyedThroughTheBaseType)
 {
     // The editor's wrappers own their tables through a base pointer.
