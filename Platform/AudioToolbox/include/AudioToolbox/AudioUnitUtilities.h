@@ -13,7 +13,8 @@
 //   event of the same parameter and registration (or a newer change of the same
 //   property) that comes within max(interval, granularity) of it replaces it, unless
 //   a gesture event of that parameter was notified in between.
-// - No event goes to the sending listener.
+// - No event goes to the sending listener (any registration of it). The sending object
+//   is accepted for the platform's signature and not used to choose listeners.
 // - A value-change event carries the value read from the unit (AudioUnitGetParameter)
 //   when the change is notified, on the notifying thread; the unit is never called at
 //   delivery, so a queued event stays safe to deliver after its unit has closed.
