@@ -83,8 +83,8 @@ public:
     NoteInstanceID GetNoteID() const { return mNoteID; }
     Float32 GetPitch() const { return mPitch; }
     Float32 GetVelocity() const { return mVelocity; }
-    UInt32 GetMidiKey() const { return static_cast<UInt32>(mPitch); }
-    UInt32 GetMidiVelocity() const { return static_cast<UInt32>(mVelocity); }
+    UInt32 GetMidiKey() const { return mPitch > 0 ? static_cast<UInt32>(mPitch) : 0; }
+    UInt32 GetMidiVelocity() const { return mVelocity > 0 ? static_cast<UInt32>(mVelocity) : 0; }
     UInt64 GetAbsoluteStartFrame() const { return mAbsoluteStartFrame; }
     // Frame within the block in which the note started.
     UInt32 GetRelativeStartFrame() const { return mRelativeStartFrame; }
