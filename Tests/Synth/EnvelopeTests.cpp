@@ -98,6 +98,56 @@ TEST_F(EnvelopeTest, AttackDecayTraceAndEndFrame)
         EXPECT_EQ(s, all[750]);
 }
 
+// Small traces at 1024 Hz: tables, events given before one block, the block.
+TEST_F(EnvelopeTest, StateMachineTraces)
+{
+    enum Event { kNone, kTrigger, kRelease, kFastRelease };
+    struct Case {
+        const char* name;
+        Tables tables;
+        int32_t sustain;
+        int16_t flag;
+        Event event;
+        int32_t frame;
+        std::vector<double> expected;
+        int32_t finished;
+    };
+    const Case cases[] = {
+        {"attack and decay", {{0, 1, 0}, {S(4), S(2)}, {0, 0}}, -1, 0, kNone, -1,
+         {0, 0.25, 0.5, 0.75, 1, 0.5, 0, 0, 0, 0}, 1},
+        {"hold, release at 6", {{0, 1, 0.5f, 0}, {S(2), S(2), S(2)}, {0, 0, 0}}, 1, 1, kRelease, 6,
+         {0, 0.5, 1, 0.75, 0.5, 0.5, 0.5, 0.25, 0, 0, 0, 0}, 1},
+        {"hold, no release", {{0, 1, 0.5f, 0}, {S(2), S(2), S(2)}, {0, 0, 0}}, 1, 1, kNone, -1,
+         {0, 0.5, 1, 0.75, 0.5, 0.5, 0.5, 0.5}, 0},
+        {"release during attack", {{0, 1, 0.5f, 0}, {S(4), S(2), S(2)}, {0, 0, 0}}, 1, 1, kRelease, 1,
+         {0, 0.25, 0.125, 0, 0, 0}, 1},
+        {"release without sustain flag", {{0, 1, 0.5f, 0}, {S(2), S(2), S(2)}, {0, 0, 0}}, 1, 0,
+         kRelease, 1, {0, 0.5, 1, 0.75, 0.5, 0.25, 0, 0}, 1},
+        {"trigger in mid attack", {{0, 1, 0}, {S(4), S(4)}, {0, 0}}, -1, 0, kTrigger, 3,
+         {0, 0.25, 0.5, 0, 0.25, 0.5, 0.75, 1, 0.75, 0.5, 0.25, 0}, 1},
+        {"ratio segment", {{1, 0.25f}, {S(2)}, {100.0f}}, -1, 0, kNone, -1, {1, 0.5, 0.25, 0.25}, 1},
+        {"zero-length first segment", {{0, 1, 0}, {0.0f, S(2)}, {0, 0}}, -1, 0, kNone, -1,
+         {0, 1, 0.5, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        BreakpointEnvelope env(kFs);
+        Setup(env, c.tables, c.sustain, 0, c.flag);
+        if (c.event == kTrigger)
+            env.TriggerAt(c.frame);
+        else if (c.event == kRelease)
+            env.ReleaseAt(c.frame);
+        else if (c.event == kFastRelease)
+            env.FastReleaseAt(c.frame);
+        const std::vector<double> out = Block(env, static_cast<uint32_t>(c.expected.size()));
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], c.expected[i], 1e-12) << c.name << ", frame " << i;
+        EXPECT_EQ(env.finished, c.finished) << c.name;
+        if (c.finished != 0) {
+            EXPECT_EQ(env.endFrame, c.expected.size()) << c.name;
+        }
+    }
+}
+
 TEST_F(EnvelopeTest, ZeroAndNegativeTimesGiveOneSampleSegments)
 {
     for (float time : {0.0f, -0.3f}) {
