@@ -28,28 +28,3 @@ CFPropertyListRef CFPreferencesCopyAppValue(CFStringRef, CFStringRef) { return n
 void CFPreferencesSetAppValue(CFStringRef, CFPropertyListRef, CFStringRef) {}
 Boolean CFPreferencesAppSynchronize(CFStringRef) { return false; }
 
-const CFStringRef kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
-const CFStringRef kCFRunLoopCommonModes = CFSTR("kCFRunLoopCommonModes");
-CFTypeID CFRunLoopGetTypeID() { return CFInternal::kTypeRunLoop; }
-CFRunLoopRef CFRunLoopGetCurrent() { return nullptr; }
-CFRunLoopRef CFRunLoopGetMain() { return nullptr; }
-CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef) { return nullptr; }
-SInt32 CFRunLoopRunInMode(CFStringRef, CFTimeInterval, Boolean) { return kCFRunLoopRunFinished; }
-void CFRunLoopStop(CFRunLoopRef) {}
-void CFRunLoopWakeUp(CFRunLoopRef) {}
-void CFRunLoopPerformBlock(CFRunLoopRef, CFTypeRef, std::function<void()>) {}
-CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime, CFTimeInterval, CFOptionFlags, CFIndex,
-                                       CFRunLoopTimerCallBack, CFRunLoopTimerContext*) { return nullptr; }
-void CFRunLoopAddTimer(CFRunLoopRef, CFRunLoopTimerRef, CFStringRef) {}
-void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef, CFStringRef) {}
-void CFRunLoopTimerInvalidate(CFRunLoopTimerRef) {}
-Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef) { return false; }
-CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef) { return 0; }
-void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef, CFAbsoluteTime) {}
-CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef) { return 0; }
-CFRunLoopSourceRef CFRunLoopSourceCreate(CFAllocatorRef, CFIndex, CFRunLoopSourceContext*) { return nullptr; }
-void CFRunLoopAddSource(CFRunLoopRef, CFRunLoopSourceRef, CFStringRef) {}
-void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef, CFStringRef) {}
-void CFRunLoopSourceSignal(CFRunLoopSourceRef) {}
-void CFRunLoopSourceInvalidate(CFRunLoopSourceRef) {}
-Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef) { return false; }
