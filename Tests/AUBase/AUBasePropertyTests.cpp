@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include <tuple>
 
 using namespace testsynth;
@@ -214,6 +218,35 @@ TEST(AUBaseRender, NullBufferDataPointsAtTheUnitsBuffers) {
     EXPECT_EQ(list.mBuffers[1].mData, host.Synth().GetOutput(0)->GetChannelData(1));
     EXPECT_EQ(list.mBuffers[1].mDataByteSize, 400u);
 }
+
+#if defined(__SSE__)
+TEST(AUBaseRender, RenderRunsWithDenormalsFlushedAndRestoresTheMode) {
+    static unsigned sModeInRender = 0;
+    struct Recording : TestSynth {
+        using TestSynth::TestSynth;
+        OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& stamp, UInt32 frames) override {
+            sModeInRender = _mm_getcsr();
+            return TestSynth::Render(flags, stamp, frames);
+        }
+    };
+    const auto entry = [](ComponentParameters* p, void* s) { return AUComponentEntry<Recording>(p, s); };
+    AudioUnit unit = nullptr;
+    ASSERT_EQ(OpenAComponentWithEntry(entry, &kDescription, &unit), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    const unsigned before = _mm_getcsr();
+    AudioUnitRenderActionFlags flags = 0;
+    AudioTimeStamp stamp{};
+    struct {
+        UInt32 count;
+        AudioBuffer buffers[2];
+    } two{2, {{1, 0, nullptr}, {1, 0, nullptr}}};
+    ASSERT_EQ(AudioUnitRender(unit, &flags, &stamp, 0, 64, reinterpret_cast<AudioBufferList*>(&two)), noErr);
+    constexpr unsigned kFlushToZeroAndDenormalsAreZero = 0x8040;
+    EXPECT_EQ(sModeInRender & kFlushToZeroAndDenormalsAreZero, kFlushToZeroAndDenormalsAreZero);
+    EXPECT_EQ(_mm_getcsr(), before);
+    CloseComponent(unit);
+}
+#endif
 
 TEST(AUBaseProperties, WrongScopesElementsAndUnknownIdentifiers) {
     Host host;
