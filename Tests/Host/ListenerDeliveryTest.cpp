@@ -137,6 +137,7 @@ TEST_F(ListenerDeliveryTest, AnEditorListenerOnTheMainRunLoopHearsChangesBetween
 
     // The property set is announced by the instrument base and forwarded.
     ASSERT_NOERR(mInstance->SetPropertyValue(kProperty_Label, UInt32{9}));
+    heard = log.Take();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (heard.empty() && std::chrono::steady_clock::now() < end) {
         ASSERT_NOERR(renderer.Render(256));
