@@ -1,5 +1,7 @@
 #include "LfoOscillator.h"
 
+#include <cmath>
+
 namespace {
 
 struct ConstantRate {
@@ -7,9 +9,16 @@ struct ConstantRate {
     double operator[](uint32_t) const noexcept { return hz; }
 };
 
+// A rate that is not finite would poison the shape's phase for good; it
+// counts as 0 and holds the shape instead.
+double finiteRate(double hz) noexcept
+{
+    return std::isfinite(hz) ? hz : 0.0;
+}
+
 struct BlockRate {
     const double* hz;
-    double operator[](uint32_t i) const noexcept { return hz[i]; }
+    double operator[](uint32_t i) const noexcept { return finiteRate(hz[i]); }
 };
 
 bool isReset(uint32_t i, int32_t resetFrame) noexcept
@@ -146,7 +155,7 @@ void LfoOscillator::RenderShape(double* out, uint32_t shape, Rate rate, int32_t 
 void LfoOscillator::Render(double* out, uint32_t shape, double rate, int32_t resetFrame,
                            const uint32_t* frames) noexcept
 {
-    if (rate == 0.0 || shape >= kShapeCount) {
+    if (rate == 0.0 || !std::isfinite(rate) || shape >= kShapeCount) {
         writeZeros(out, frames);
         return;
     }
@@ -167,7 +176,7 @@ void LfoOscillator::RenderModulated(double* out, uint32_t shape, const double* r
     }
     if (shape == 0) {
         if (*frames > 0)
-            sine.Render(out, rate[0], resetFrame, frames);
+            sine.Render(out, finiteRate(rate[0]), resetFrame, frames);
     } else if (shape == 5) {
         randomSteps.Render(out, rate, frames, resetFrame);
     } else {

@@ -36,14 +36,16 @@ class LfoOscillator {
 public:
     explicit LfoOscillator(double sampleRate) noexcept;
 
-    // Fixed rate in Hz. A rate of exactly 0 writes zeros for every shape.
+    // Fixed rate in Hz. A rate of exactly 0 (or one that is not finite)
+    // writes zeros for every shape.
     // resetFrame restarts the rendered shape at that sample; -1 or a frame
     // outside the block means none.
     void Render(double* out, uint32_t shape, double rate, int32_t resetFrame,
                 const uint32_t* frames) noexcept;
 
     // One rate per sample (the sine takes the block's first rate for the
-    // whole block). A rate of 0 holds the shape at its current output.
+    // whole block). A rate of 0 holds the shape at its current output, and so
+    // does a rate that is not finite.
     void RenderModulated(double* out, uint32_t shape, const double* rate, int32_t resetFrame,
                          const uint32_t* frames) noexcept;
 

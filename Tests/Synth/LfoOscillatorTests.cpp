@@ -220,6 +220,28 @@ TEST(LfoOscillator, ModulatedRateFollowsTheBlockAndSineTakesTheFirstRate)
         EXPECT_NEAR(sine[i], std::sin((i + 1) * w), 1e-12);
 }
 
+TEST(LfoOscillator, NonFiniteRatesNeitherPoisonNorEscape)
+{
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (uint32_t shape = 0; shape < LfoOscillator::kShapeCount; ++shape) {
+        LfoOscillator lfo(44100.0);
+        std::vector<double> out(64);
+        std::vector<double> rates(64, 3.0);
+        const uint32_t n = 64;
+        for (double r : bad) {
+            lfo.Render(out.data(), shape, r, -1, &n);
+            EXPECT_EQ(out, std::vector<double>(64, 0.0)) << "shape " << shape;
+            rates[0] = rates[20] = r;
+            lfo.RenderModulated(out.data(), shape, rates.data(), -1, &n);
+            for (double s : out)
+                ASSERT_TRUE(std::isfinite(s)) << "shape " << shape;
+        }
+        lfo.Render(out.data(), shape, 3.0, -1, &n);
+        for (double s : out)
+            ASSERT_TRUE(std::isfinite(s)) << "shape " << shape;
+    }
+}
+
 TEST(LfoOscillator, LongRunsStayFiniteAndBounded)
 {
     for (uint32_t shape = 0; shape < LfoOscillator::kShapeCount; ++shape) {
