@@ -1,5 +1,7 @@
 #include <AUBase/AUElement.h>
 
+static_assert(std::atomic<AudioUnitParameterValue>::is_always_lock_free, "parameter values are read on the render thread");
+
 AUElement::AUElement(AUBase* audioUnit) : mAudioUnit(audioUnit) {}
 
 AUElement::~AUElement() = default;
