@@ -308,6 +308,23 @@ TEST_F(ListenerServicesTest, RunLoopListenerIsCalledOnItsRunLoopThreadWhenNotifi
     EXPECT_EQ(received[0].value, 64.0f);
 }
 
+TEST_F(ListenerServicesTest, RunLoopListenerHearsOnlyWhileItsRunLoopRunsInItsMode) {
+    Recorder recorder;
+    AUEventListenerRef listener = nullptr;
+    CFStringRef mode = CFSTR("com.tarvokinelle.tests.ListenerMode");
+    ASSERT_EQ(AUEventListenerCreate(&Recorder::EventProc, &recorder, CFRunLoopGetCurrent(), mode, 0.0f, 0.0f, &listener),
+              noErr);
+    mListeners.push_back(listener);
+    const AudioUnitParameter parameter = Parameter(mUnit, 6);
+    const AudioUnitEvent value = ParameterEvent(kAudioUnitEvent_ParameterValueChange, parameter);
+    ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &value), noErr);
+    ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 3.0f, 0), noErr);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+    EXPECT_EQ(recorder.Count(), 0u);
+    CFRunLoopRunInMode(mode, 0, false);
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
 TEST_F(ListenerServicesTest, WaitingValueChangesOfOneParameterCoalesceToTheNewest) {
     Recorder recorder;
     AUEventListenerRef listener = EventListener(recorder, CFRunLoopGetCurrent(), 0.1f, 0.1f);
