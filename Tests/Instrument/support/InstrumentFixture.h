@@ -1,0 +1,132 @@
+// Opens the instrument with the stand-in voices through the Host library, and
+// reaches the instrument object behind the instance for what only it can show.
+#pragma once
+
+#include "TestDrumVoice.h"
+
+#include "Tarvokinelle.h"
+
+#include <AUBase/AUComponentEntry.h>
+#include <Host/AudioUnitInstance.h>
+#include <Host/MidiScheduler.h>
+#include <Host/OfflineRenderer.h>
+#include <Host/StatusName.h>
+#include <Host/StreamFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class TestTarvokinelle : public Tarvokinelle {
+public:
+    explicit TestTarvokinelle(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<TestVoicePool>()) {}
+    TestVoicePool& Pool() { return static_cast<TestVoicePool&>(Voices()); }
+    using Tarvokinelle::ApplyPadParameters;
+};
+
+extern "C" inline OSStatus TestTarvokinelleEntry(ComponentParameters* params, void* storage)
+{
+    return AUComponentEntry<TestTarvokinelle>(params, storage);
+}
+
+#define EXPECT_NOERR(expression)                                                                  \
+    do {                                                                                          \
+        const OSStatus tkStatus = (expression);                                                   \
+        EXPECT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);     \
+    } while (0)
+#define ASSERT_NOERR(expression)                                                                  \
+    do {                                                                                          \
+        const OSStatus tkStatus = (expression);                                                   \
+        ASSERT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);     \
+    } while (0)
+
+class InstrumentFixture : public ::testing::Test {
+protected:
+    static constexpr ComponentDescription kDescription{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0,
+                                                       0};
+
+    void SetUp() override { Open(); }
+
+    void Open()
+    {
+        instance.reset();
+        ASSERT_NOERR(Host::AudioUnitInstance::OpenWithEntry(&TestTarvokinelleEntry, kDescription, &instance));
+        object = dynamic_cast<TestTarvokinelle*>(
+            static_cast<ComponentBase*>(GetComponentInstanceStorage(instance->Unit())));
+        ASSERT_NE(object, nullptr);
+    }
+
+    OSStatus Configure(UInt32 channels = 2, bool interleaved = false, UInt32 maxFrames = 512,
+                       Float64 sampleRate = 44100.0)
+    {
+        OSStatus status = instance->SetStreamFormat(Host::MakeFloatStreamFormat(sampleRate, channels, interleaved));
+        if (status != noErr)
+            return status;
+        status = instance->SetMaximumFramesPerSlice(maxFrames);
+        if (status != noErr)
+            return status;
+        return instance->Initialize();
+    }
+
+    void SetParameter(AudioUnitParameterID id, float value) { EXPECT_NOERR(instance->SetParameter(id, value)); }
+    float GetParameter(AudioUnitParameterID id)
+    {
+        float value = -12345.0f;
+        EXPECT_NOERR(instance->GetParameter(id, &value));
+        return value;
+    }
+
+    // Renders one block of frames through the audio-unit call and returns its status.
+    OSStatus RenderBlock(UInt32 frames)
+    {
+        if (!renderer) {
+            renderer = std::make_unique<Host::OfflineRenderer>(*instance, scheduler, 0);
+            const OSStatus status = renderer->Prepare();
+            if (status != noErr)
+                return status;
+            renderer->SetRunsRunLoop(false);
+        }
+        return renderer->RenderBlock(frames);
+    }
+
+    // The samples of a channel of the last rendered block, as the instance's own
+    // output buffers hold them (valid even for a render that reported an error).
+    std::vector<float> OutputChannel(UInt32 channel, UInt32 frames)
+    {
+        std::vector<float> samples(frames);
+        AUOutputElement* output = object->GetOutput(0);
+        const bool interleaved = output->IsInterleaved();
+        const Float32* data = output->GetChannelData(interleaved ? 0 : channel);
+        for (UInt32 i = 0; i < frames; ++i)
+            samples[i] = interleaved ? data[2 * i + channel] : data[i];
+        return samples;
+    }
+
+    void NoteOn(UInt8 channel, UInt8 note, UInt8 velocity, UInt32 frame)
+    {
+        EXPECT_NOERR(instance->MIDIEvent(0x90u | channel, note, velocity, frame));
+    }
+    void NoteOff(UInt8 channel, UInt8 note, UInt32 frame)
+    {
+        EXPECT_NOERR(instance->MIDIEvent(0x80u | channel, note, 0, frame));
+    }
+
+    // Voices of the pool that sound, as pitches.
+    std::vector<UInt32> SoundingPitches()
+    {
+        std::vector<UInt32> pitches;
+        for (UInt32 v = 0; v < 8; ++v) {
+            const TestDrumVoice& voice = object->Pool().Voice(v);
+            if (voice.IsSounding())
+                pitches.push_back(static_cast<UInt32>(voice.GetPitch()));
+        }
+        std::sort(pitches.begin(), pitches.end());
+        return pitches;
+    }
+
+    std::unique_ptr<Host::AudioUnitInstance> instance;
+    TestTarvokinelle* object = nullptr;
+    Host::MidiScheduler scheduler;
+    std::unique_ptr<Host::OfflineRenderer> renderer;
+};
