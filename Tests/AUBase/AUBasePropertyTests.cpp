@@ -384,6 +384,14 @@ TEST(AUBaseProperties, ShortBufferForACreatedReferenceLeaksNothing) {
               noErr);
     EXPECT_EQ(clump.outName, nullptr);
     EXPECT_EQ(CFPlatformLiveObjectCount(), before);
+    // The whole value does hand the caller live objects, so the count above can see a leak.
+    CFPropertyListRef state = nullptr;
+    size = sizeof(state);
+    ASSERT_EQ(AudioUnitGetProperty(host.Unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, &size),
+              noErr);
+    EXPECT_GT(CFPlatformLiveObjectCount(), before);
+    CFRelease(state);
+    EXPECT_EQ(CFPlatformLiveObjectCount(), before);
 }
 
 TEST(AUBaseProperties, NullPointersAreParameterErrors) {
