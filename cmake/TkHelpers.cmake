@@ -18,9 +18,12 @@ function(tk_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_compile_definitions(${name} PRIVATE
         TK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    set(labels ${T_LABELS})
-    if(NOT labels)
-        set(labels unit)
+    # gtest_discover_tests flattens property lists, so each program carries one label:
+    # "tsan" when it is among those asked for (the release and sanitize runs take every
+    # label; the tsan run only this one), else "unit".
+    set(labels unit)
+    if("tsan" IN_LIST T_LABELS)
+        set(labels tsan)
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
