@@ -39,11 +39,11 @@ CFRef<CFRunLoopTimerRef> MakeTimer(TimerLog& log, double delay, double interval)
 
 TEST_F(CFRunLoop, AOneShotTimerFiresOnceAndIsInvalidated) {
     TimerLog log;
+    const CFAbsoluteTime start = CFAbsoluteTimeGetCurrent();
     auto timer = MakeTimer(log, 0.02, 0);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer.get(), kCFRunLoopDefaultMode);
-    const CFAbsoluteTime start = CFAbsoluteTimeGetCurrent();
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 5.0, false), kCFRunLoopRunFinished);
-    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start, 0.019);
+    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start, 0.0199);
     EXPECT_EQ(log.fired, 1);
     EXPECT_FALSE(CFRunLoopTimerIsValid(timer.get()));
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false), kCFRunLoopRunFinished);
@@ -52,13 +52,13 @@ TEST_F(CFRunLoop, AOneShotTimerFiresOnceAndIsInvalidated) {
 TEST_F(CFRunLoop, ARepeatingTimerFiresUntilInvalidated) {
     TimerLog log;
     log.invalidateAfter = 5;
+    const CFAbsoluteTime start = CFAbsoluteTimeGetCurrent();
     auto timer = MakeTimer(log, 0.01, 0.01);
     EXPECT_EQ(CFRunLoopTimerGetInterval(timer.get()), 0.01);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer.get(), kCFRunLoopDefaultMode);
-    const CFAbsoluteTime start = CFAbsoluteTimeGetCurrent();
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 5.0, false), kCFRunLoopRunFinished);
     EXPECT_EQ(log.fired, 5);
-    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start, 0.049);
+    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start, 0.0499); // the fifth firing is 4 intervals after the first
     EXPECT_FALSE(CFRunLoopTimerIsValid(timer.get()));
 }
 
