@@ -50,6 +50,7 @@ protected:
 
     void Open()
     {
+        renderer.reset();
         instance.reset();
         ASSERT_NOERR(Host::AudioUnitInstance::OpenWithEntry(&TestTarvokinelleEntry, kDescription, &instance));
         object = dynamic_cast<TestTarvokinelle*>(

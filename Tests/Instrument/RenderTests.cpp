@@ -1,0 +1,180 @@
+#include "InstrumentFixture.h"
+
+#include "PadParameterIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace PadParameter;
+
+namespace {
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+} // namespace
+
+class RenderTest : public InstrumentFixture {
+protected:
+    void SetPadParameter(UInt32 pad, UInt32 index, float value) { SetParameter(Identifier(pad, index), value); }
+
+    std::array<float, Tarvokinelle::kMeterCount> Meters()
+    {
+        std::array<float, Tarvokinelle::kMeterCount> meters{};
+        EXPECT_TRUE(object->CopyMeters(meters));
+        return meters;
+    }
+};
+
+TEST_F(RenderTest, NoteStartsAtItsFrameInsideTheBlock)
+{
+    ASSERT_NOERR(Configure(2));
+    ASSERT_NOERR(RenderBlock(512));
+    NoteOn(0, 36, 127, 100);
+    ASSERT_NOERR(RenderBlock(512));
+    for (UInt32 channel = 0; channel < 2; ++channel) {
+        const std::vector<float> out = OutputChannel(channel, 512);
+        for (UInt32 i = 0; i <= 100; ++i)
+            ASSERT_EQ(out[i], 0.0f) << channel << " " << i;
+        // The stand-in's first samples: sin(2 pi 1000 t) e^(-t / 10 ms).
+        const double t = 1.0 / 44100.0;
+        EXPECT_NEAR(out[101], std::sin(6.283185307179586 * 1000.0 * t) * std::exp(-t / 0.010), 1e-5);
+        EXPECT_GT(Peak(out), 0.5f);
+    }
+}
+
+TEST_F(RenderTest, MonoOutputHasEqualMetersStereoFollowsPan)
+{
+    ASSERT_NOERR(Configure(1));
+    NoteOn(0, 36, 127, 0);
+    for (int b = 0; b < 3; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    auto meters = Meters();
+    EXPECT_GT(meters[2], 0.0f);
+    EXPECT_EQ(meters[2], meters[3]);
+
+    Open();
+    SetPadParameter(0, kPan, -1.0f);
+    SetPadParameter(2, kPan, 1.0f);
+    ASSERT_NOERR(Configure(2));
+    NoteOn(0, 36, 127, 0);
+    ASSERT_NOERR(RenderBlock(512));
+    EXPECT_GT(Peak(OutputChannel(0, 512)), 0.5f);
+    EXPECT_EQ(Peak(OutputChannel(1, 512)), 0.0f);
+    NoteOn(0, 38, 127, 0);
+    ASSERT_NOERR(RenderBlock(512));
+    ASSERT_NOERR(RenderBlock(512));
+    meters = Meters();
+    EXPECT_GT(meters[2], 0.0f);
+    EXPECT_EQ(meters[3], 0.0f);
+    EXPECT_EQ(meters[6], 0.0f);
+    EXPECT_GT(meters[7], 0.0f);
+}
+
+TEST_F(RenderTest, InterleavedStereoIsRenderedInterleaved)
+{
+    SetPadParameter(0, kPan, -1.0f);
+    testing::internal::CaptureStdout();
+    const OSStatus status = Configure(2, true);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NOERR(status);
+    NoteOn(0, 36, 127, 0);
+    ASSERT_NOERR(RenderBlock(512));
+    const std::vector<float> left = OutputChannel(0, 512);
+    const std::vector<float> right = OutputChannel(1, 512);
+    EXPECT_GT(Peak(left), 0.5f);
+    EXPECT_EQ(Peak(right), 0.0f);
+    // What the host receives follows the same layout.
+    const auto* buffers = renderer->Buffers();
+    float hostLeft = 0.0f, hostRight = 0.0f;
+    for (UInt32 i = 0; i < 512; ++i) {
+        hostLeft = std::max(hostLeft, std::fabs(buffers->Sample(0, i)));
+        hostRight = std::max(hostRight, std::fabs(buffers->Sample(1, i)));
+    }
+    EXPECT_EQ(hostLeft, Peak(left));
+    EXPECT_EQ(hostRight, 0.0f);
+}
+
+TEST_F(RenderTest, PadOnAMissingBusIsSkippedAndTheRenderReportsIt)
+{
+    SetPadParameter(0, kPan, -1.0f);
+    SetPadParameter(1, kOutputSwitch, 1.0f);
+    SetPadParameter(2, kPan, 1.0f);
+    ASSERT_NOERR(Configure(2));
+    EXPECT_EQ(RenderBlock(512), kAudioUnitErr_InvalidElement);
+    const UInt64 before = object->GetAbsoluteSampleFrame();
+    NoteOn(0, 36, 127, 0);
+    NoteOn(0, 37, 127, 0);
+    NoteOn(0, 38, 127, 0);
+    EXPECT_EQ(RenderBlock(512), kAudioUnitErr_InvalidElement);
+    EXPECT_EQ(object->GetAbsoluteSampleFrame(), before + 512);
+    // Pads 0 and 2, before and after the missing bus, both sound.
+    EXPECT_GT(Peak(OutputChannel(0, 512)), 0.5f);
+    EXPECT_GT(Peak(OutputChannel(1, 512)), 0.5f);
+    EXPECT_EQ(RenderBlock(512), kAudioUnitErr_InvalidElement);
+    const auto meters = Meters();
+    EXPECT_GT(meters[2], 0.0f);
+    EXPECT_EQ(meters[4], 0.0f);
+    EXPECT_EQ(meters[5], 0.0f);
+    EXPECT_GT(meters[7], 0.0f);
+    EXPECT_TRUE(object->IsPadSounding(1));
+}
+
+TEST_F(RenderTest, MasterMetersSumThePadsOnBusZeroTimesTheGlobalVolume)
+{
+    ASSERT_NOERR(Configure(2));
+    object->GetKitManager().mGlobalVolume.store(0.5f);
+    NoteOn(0, 36, 127, 0);
+    for (int b = 0; b < 3; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    auto meters = Meters();
+    EXPECT_GT(meters[2], 0.2f);
+    EXPECT_FLOAT_EQ(meters[0], 0.5f * meters[2]);
+    EXPECT_FLOAT_EQ(meters[1], 0.5f * meters[3]);
+
+    // Two pads add up.
+    NoteOn(0, 37, 127, 0);
+    for (int b = 0; b < 3; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    meters = Meters();
+    EXPECT_FLOAT_EQ(meters[0], 0.5f * (meters[2] + meters[4] + meters[6]));
+}
+
+TEST_F(RenderTest, MetersHoldTheirPeakUntilRead)
+{
+    ASSERT_NOERR(Configure(2));
+    NoteOn(0, 36, 127, 0);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    const float held = Meters()[2];
+    EXPECT_GT(held, 0.5f);
+    // The note decays; the peak is held.
+    for (int b = 0; b < 4; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    EXPECT_EQ(Meters()[2], held);
+    object->MarkMetersRead();
+    for (int b = 0; b < 3; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    EXPECT_LT(Meters()[2], 0.1f * held);
+}
+
+TEST_F(RenderTest, PadSoundsWhileItsVoiceHoldsIt)
+{
+    ASSERT_NOERR(Configure(2));
+    ASSERT_NOERR(RenderBlock(512));
+    NoteOn(0, 37, 100, 0);
+    ASSERT_NOERR(RenderBlock(512));
+    EXPECT_FALSE(object->IsPadSounding(0));
+    EXPECT_TRUE(object->IsPadSounding(1));
+    // 4,410 samples later the stand-in voice ends.
+    for (int b = 0; b < 9; ++b)
+        ASSERT_NOERR(RenderBlock(512));
+    EXPECT_FALSE(object->IsPadSounding(1));
+    EXPECT_TRUE(SoundingPitches().empty());
+    EXPECT_EQ(Peak(OutputChannel(0, 512)), 0.0f);
+}
