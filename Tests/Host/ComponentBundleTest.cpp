@@ -76,6 +76,10 @@ TEST(ComponentBundleTest, BrokenBundlesAreRefusedWithAMessage) {
 }
 
 TEST(ComponentBundleTest, NamesAreFoundInTheComponentFolders) {
+    // From a folder where the names name nothing, so only the search path finds them.
+    ScratchFolder elsewhere("elsewhere");
+    const fs::path previous = fs::current_path();
+    fs::current_path(elsewhere.Path());
     const std::string folder = fs::path(TEST_SYNTH_BUNDLE).parent_path().string();
     ASSERT_EQ(setenv("TK_COMPONENT_PATH", ("/nonexistent:" + folder).c_str(), 1), 0);
     EXPECT_EQ(Host::ComponentBundle::Locate("TestSynth"), folder + "/TestSynth.component");
@@ -83,6 +87,7 @@ TEST(ComponentBundleTest, NamesAreFoundInTheComponentFolders) {
     EXPECT_EQ(Host::ComponentBundle::Locate(TEST_SYNTH_BUNDLE), TEST_SYNTH_BUNDLE);
     EXPECT_EQ(Host::ComponentBundle::Locate("NoSuchSynth"), "");
     unsetenv("TK_COMPONENT_PATH");
+    fs::current_path(previous);
 }
 
 TEST(ComponentBundleTest, FourCharacterCodesRoundTrip) {
