@@ -201,3 +201,37 @@ TEST_F(ListenerDeliveryTest, PropertyListenersFollowRegistrationsOnTheInstrument
 }
 
 } // namespace
+
+namespace {
+
+struct DisposingPropertyListener {
+    AUEventListenerRef listener = nullptr;
+    int calls = 0;
+    static void Proc(void* refCon, void*, const AudioUnitEvent*, UInt64, AudioUnitParameterValue) {
+        auto* self = static_cast<DisposingPropertyListener*>(refCon);
+        ++self->calls;
+        EXPECT_NOERR(AUListenerDispose(self->listener));
+    }
+};
+
+TEST_F(ListenerDeliveryTest, AListenerDisposedInsideAPropertyCallbackLeavesTheInstrumentClean) {
+    DisposingPropertyListener disposing;
+    ASSERT_NOERR(AUEventListenerCreate(&DisposingPropertyListener::Proc, &disposing, nullptr, nullptr, 0.0f, 0.0f,
+                                       &disposing.listener));
+    const AudioUnitEvent label = PropertyEvent(mInstance->Unit(), kProperty_Label);
+    ASSERT_NOERR(AUEventListenerAddEventType(disposing.listener, nullptr, &label));
+    ASSERT_NOERR(mInstance->SetPropertyValue(kProperty_Label, UInt32{1}));
+    ASSERT_NOERR(mInstance->SetPropertyValue(kProperty_Label, UInt32{2}));
+    EXPECT_EQ(disposing.calls, 1);
+
+    // A new registration after the last one went away installs the unit's listener again.
+    EventLog log;
+    AUEventListenerRef again = nullptr;
+    ASSERT_NOERR(AUEventListenerCreate(&EventLog::Proc, &log, nullptr, nullptr, 0.0f, 0.0f, &again));
+    ASSERT_NOERR(AUEventListenerAddEventType(again, nullptr, &label));
+    ASSERT_NOERR(mInstance->SetPropertyValue(kProperty_Label, UInt32{3}));
+    EXPECT_EQ(log.Take().size(), 1u);
+    ASSERT_NOERR(AUListenerDispose(again));
+}
+
+} // namespace
