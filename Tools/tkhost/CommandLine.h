@@ -1,0 +1,59 @@
+// The command line of tkhost: its two commands and their options.
+#pragma once
+
+#include <AudioUnit/AudioUnit.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tkhost {
+
+// A bad command line: the message names what was wrong. Exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sample formats of the WAV file.
+enum class SampleFormat { Float32, Int24, Int16 };
+
+struct ParameterSetting {
+    AudioUnitParameterID id = 0;
+    AudioUnitParameterValue value = 0;
+};
+
+struct RenderOptions {
+    std::string outputPath = "out.wav";
+    std::string midiPath;       // empty: the built-in demo pattern
+    double sampleRate = 44100.0;
+    UInt32 channels = 2;
+    UInt32 blockFrames = 512;
+    double tailSeconds = 2.0;
+    SampleFormat format = SampleFormat::Float32;
+    std::string componentPath;  // empty: the bundle built next to the tool
+    std::vector<ParameterSetting> settings;
+};
+
+struct ParamsOptions {
+    std::string componentPath;
+    std::vector<ParameterSetting> settings;
+};
+
+struct CommandLine {
+    enum class Command { Render, Params, Help };
+    Command command = Command::Help;
+    RenderOptions render;
+    ParamsOptions params;
+
+    // Throws UsageError for an unknown command or option, a missing or malformed
+    // value, or a value out of range.
+    static CommandLine Parse(const std::vector<std::string>& arguments);
+};
+
+// The text printed for --help and after a usage error.
+const char* UsageText();
+
+} // namespace tkhost

@@ -1,0 +1,85 @@
+#include "ParamsCommand.h"
+
+#include "InstrumentSession.h"
+
+#include <CoreFoundation/CFRef.h>
+#include <Host/StatusName.h>
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+
+namespace tkhost {
+
+namespace {
+
+std::string Text(CFStringRef string)
+{
+    if (!string)
+        return "";
+    const CFIndex length = CFStringGetMaximumSizeForEncoding(CFStringGetLength(string), kCFStringEncodingUTF8) + 1;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    if (!CFStringGetCString(string, text.data(), length, kCFStringEncodingUTF8))
+        return "";
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
+
+} // namespace
+
+int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out)
+{
+    InstrumentSession session(options.componentPath);
+    Host::AudioUnitInstance& instance = session.Instance();
+    session.ApplySettings(options.settings);
+
+    std::vector<AudioUnitParameterID> ids;
+    if (const OSStatus status = instance.GetParameterList(&ids); status != noErr)
+        throw Failure("parameter list: " + Host::DescribeStatus(status));
+
+    std::set<UInt32> clumps;
+    for (const AudioUnitParameterID id : ids) {
+        AudioUnitParameterInfo info{};
+        if (const OSStatus status = instance.GetParameterInfo(id, &info); status != noErr)
+            throw Failure("parameter " + std::to_string(id) + ": " + Host::DescribeStatus(status));
+        CFRef<CFStringRef> nameString;
+        if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease))
+            nameString.Reset(info.cfNameString);
+        const std::string name = nameString ? Text(nameString.get()) : std::string(info.name);
+
+        AudioUnitParameterValue value = 0;
+        if (const OSStatus status = instance.GetParameter(id, &value); status != noErr)
+            throw Failure("parameter " + std::to_string(id) + ": " + Host::DescribeStatus(status));
+
+        std::string display;
+        AudioUnitParameterStringFromValue request{id, &value, nullptr};
+        UInt32 size = sizeof request;
+        if (instance.GetProperty(kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 0, &request,
+                                 &size) == noErr) {
+            CFRef<CFStringRef> string(request.outString);
+            display = Text(string.get());
+        }
+
+        char line[512];
+        std::snprintf(line, sizeof line, "%u\t%s\t%g\t%g\t%g\t%g\t%s\t0x%08X\t%u\n", id, name.c_str(), info.minValue,
+                      info.maxValue, info.defaultValue, value, display.c_str(), info.flags, info.clumpID);
+        out << line;
+        if (info.flags & kAudioUnitParameterFlag_HasClump)
+            clumps.insert(info.clumpID);
+    }
+
+    for (const UInt32 clump : clumps) {
+        AudioUnitParameterNameInfo request{clump, kAudioUnitParameterName_Full, nullptr};
+        UInt32 size = sizeof request;
+        std::string name;
+        if (instance.GetProperty(kAudioUnitProperty_ParameterClumpName, kAudioUnitScope_Global, 0, &request, &size) ==
+            noErr) {
+            CFRef<CFStringRef> string(request.outName);
+            name = Text(string.get());
+        }
+        out << "clump\t" << clump << "\t" << name << "\n";
+    }
+    return 0;
+}
+
+} // namespace tkhost

@@ -1,0 +1,34 @@
+// tkhost: runs the instrument from the command line.
+#include "CommandLine.h"
+#include "InstrumentSession.h"
+#include "ParamsCommand.h"
+#include "RenderCommand.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    using namespace tkhost;
+    try {
+        const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+        switch (line.command) {
+        case CommandLine::Command::Render:
+            return RenderCommand::Run(line.render, std::cout, std::cerr);
+        case CommandLine::Command::Params:
+            return ParamsCommand::Run(line.params, std::cout);
+        case CommandLine::Command::Help:
+            std::cout << UsageText();
+            return 0;
+        }
+    } catch (const UsageError& error) {
+        std::cerr << "tkhost: " << error.what() << "\n" << UsageText();
+        return 2;
+    } catch (const Failure& error) {
+        std::cerr << "tkhost: " << error.what() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "tkhost: " << error.what() << "\n";
+        return 1;
+    }
+    return 1;
+}
