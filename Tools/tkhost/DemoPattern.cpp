@@ -8,8 +8,8 @@ namespace tkhost {
 std::vector<Host::MidiEvent> DemoPattern::Events(double sampleRate)
 {
     // Velocities per sixteenth step; 0 is a rest.
-    static constexpr UInt8 kBass[kStepsPerBar] = {120, 0, 0, 0, 0, 0, 0, 90, 110, 0, 0, 0, 0, 0, 0, 0};
-    static constexpr UInt8 kBassFill[kStepsPerBar] = {120, 0, 0, 0, 0, 0, 0, 90, 110, 0, 100, 0, 0, 0, 95, 0};
+    static constexpr UInt8 kBass[kStepsPerBar] = {108, 0, 0, 0, 0, 0, 0, 84, 100, 0, 0, 0, 0, 0, 0, 0};
+    static constexpr UInt8 kBassFill[kStepsPerBar] = {108, 0, 0, 0, 0, 0, 0, 84, 100, 0, 92, 0, 0, 0, 88, 0};
     static constexpr UInt8 kWood[kStepsPerBar] = {0, 0, 0, 0, 115, 0, 0, 0, 0, 0, 0, 40, 115, 0, 0, 0};
     static constexpr UInt8 kWoodFill[kStepsPerBar] = {0, 0, 0, 0, 115, 0, 0, 0, 0, 0, 0, 40, 110, 70, 90, 105};
     static constexpr UInt8 kHat[kStepsPerBar] = {70, 0, 100, 0, 70, 0, 100, 0, 70, 0, 100, 0, 70, 0, 100, 50};
@@ -34,7 +34,7 @@ std::vector<Host::MidiEvent> DemoPattern::Events(double sampleRate)
         }
     }
     // The last bar ends on a downbeat of all three pads.
-    add(kBars * kStepsPerBar, kBassDrumKey, 127);
+    add(kBars * kStepsPerBar, kBassDrumKey, 110);
     add(kBars * kStepsPerBar, kWoodDrumKey, 100);
     add(kBars * kStepsPerBar, kHiHatKey, 110);
     // Note-offs before note-ons at the same time, so a repeated key is re-struck.
