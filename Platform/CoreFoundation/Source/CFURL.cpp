@@ -238,7 +238,8 @@ CFURLRef CFURLCreateCopyAppendingPathExtension(CFAllocatorRef, CFURLRef url, CFS
     if (!u || !As<__CFString>(extension)) return nullptr;
     const bool directory = CFURLHasDirectoryPath(url) && u->EscapedPath() != "/";
     std::string path = WithoutTrailingSlash(u->EscapedPath());
-    path += "." + EscapePath(StringText(extension));
+    path += '.';
+    path += EscapePath(StringText(extension));
     if (directory) path += '/';
     return u->WithEscapedPath(std::move(path));
 }

@@ -89,8 +89,9 @@ CFHashCode CFHash(CFTypeRef cf);
 // A new string describing the object (strings as themselves, numbers as their value,
 // containers as a property-list-like text); "(null)" for null.
 CFStringRef CFCopyDescription(CFTypeRef cf);
-// Number of live objects made by this library (constant strings excluded): tests use
-// it to prove the create/copy rule is kept.
+// Number of live objects made by this library: tests use it to prove the create/copy
+// rule is kept. Objects that live for the process or a thread are not counted:
+// constant strings, the booleans, the locale and the run loops themselves.
 CFIndex CFPlatformLiveObjectCount();
 
 // ---------------------------------------------------------------------------
@@ -179,7 +180,9 @@ CFNumberType CFNumberGetType(CFNumberRef number);
 Boolean CFNumberIsFloatType(CFNumberRef number);
 // Converts the value into the asked type and stores it; false when the conversion is
 // lossy (out of range, a fraction lost, a double that a float cannot hold exactly),
-// in which case the nearest representable value is still stored, as the platform does.
+// in which case the nearest representable value is still stored, as the platform does
+// (a real into an integer type is truncated toward zero; out-of-range values are clamped
+// to the type's limits).
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
 CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void* context);
 
@@ -339,12 +342,14 @@ constexpr CFIndex kCFPropertyListMaxDepth = 256;
 
 Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format);
 // Null (and *error set when error is not null) for an object that is not a valid
-// property list (a non-string key, a non-finite real, an unknown type) or a format
-// other than XML.
+// property list (a non-string key, a non-finite real, an unknown type, a string holding a
+// character XML cannot carry, nesting past kCFPropertyListMaxDepth) or a format other
+// than XML.
 CFDataRef CFPropertyListCreateData(CFAllocatorRef alloc, CFPropertyListRef propertyList,
                                    CFPropertyListFormat format, CFOptionFlags options, CFErrorRef* error);
 // Null and an error for malformed XML, unknown elements, non-finite reals, input past
 // kCFPropertyListMaxBytes or kCFPropertyListMaxDepth; never a half-built object.
+// Integers are decimal and must fit in SInt64; <date> elements and binary lists are refused.
 CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef alloc, CFDataRef data, CFOptionFlags options,
                                                CFPropertyListFormat* format, CFErrorRef* error);
 
@@ -366,7 +371,7 @@ CFNumberFormatterRef CFNumberFormatterCreate(CFAllocatorRef alloc, CFLocaleRef l
 // Keys: the fraction and integer digit counts (CFNumber values). The decimal style
 // starts with at most 3 fraction digits, at least 0, at least 1 integer digit, grouping
 // on; the no-style starts with 0 fraction digits and no grouping. Rounding is half-even
-// on the exact binary value.
+// on the exact binary value; a value that rounds to zero prints without a minus sign.
 extern const CFStringRef kCFNumberFormatterMaxFractionDigits;
 extern const CFStringRef kCFNumberFormatterMinFractionDigits;
 extern const CFStringRef kCFNumberFormatterMinIntegerDigits;
