@@ -1,6 +1,8 @@
 // Writes small standard MIDI files for the tests, with libsmf.
 #pragma once
 
+// libsmf includes glib inside its extern "C" block; glib must come first in C++.
+#include <glib.h>
 #include <smf.h>
 
 #include <stdexcept>

@@ -85,13 +85,14 @@ RenderOptions ParseRender(OptionReader& reader)
         } else if (option == "--midi") {
             options.midiPath = reader.Value(option);
         } else if (option == "--rate") {
+            // What the component accepts is its own business; it is asked at Initialize.
             options.sampleRate = ParseNumber(option, reader.Value(option));
-            if (options.sampleRate < 8000.0 || options.sampleRate > 384000.0)
-                throw UsageError("--rate: the sample rate must lie between 8000 and 384000 Hz");
+            if (options.sampleRate <= 0.0)
+                throw UsageError("--rate: the sample rate must be positive");
         } else if (option == "--channels") {
             options.channels = ParseCount(option, reader.Value(option));
-            if (options.channels != 1 && options.channels != 2)
-                throw UsageError("--channels: 1 or 2");
+            if (options.channels < 1 || options.channels > 64)
+                throw UsageError("--channels: a channel count from 1 to 64 (the instrument plays 1 or 2)");
         } else if (option == "--block") {
             options.blockFrames = ParseCount(option, reader.Value(option));
             if (options.blockFrames < 1 || options.blockFrames > 8192)

@@ -1,5 +1,7 @@
 #include "MidiFileReader.h"
 
+// libsmf includes glib inside its extern "C" block; glib must come first in C++.
+#include <glib.h>
 #include <smf.h>
 
 #include <algorithm>
