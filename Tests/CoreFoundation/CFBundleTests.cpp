@@ -3,6 +3,7 @@
 #include "CFTestSupport.h"
 #include "TempFolder.h"
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 
@@ -24,12 +25,16 @@ std::string InfoPlist(const std::string& identifier, const std::string& executab
            "</dict>\n</plist>\n";
 }
 
-class CFBundle : public CFLeakCheckedTest {
+// Lays out a test bundle in a fresh folder. Loading an executable keeps its bundle for
+// the process, so only the suites that load nothing check the live-object count.
+class CFBundleLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        CFLeakCheckedTest::SetUp();
+        // Loaded bundles outlive their test: every layout has its own identifier.
+        static int layouts = 0;
+        mIdentifier = "com.plondavertisk.TkTestBundle" + std::to_string(++layouts);
         mBundlePath = mFolder / "TkTest.bundle";
-        WriteFile(mBundlePath + "/Contents/Info.plist", InfoPlist("com.plondavertisk.TkTestBundle", "TkTestExec"));
+        WriteFile(mBundlePath + "/Contents/Info.plist", InfoPlist(mIdentifier, "TkTestExec"));
         WriteFile(mBundlePath + "/Contents/Resources/Kits/Default.tkpl", "kit");
         WriteFile(mBundlePath + "/Contents/Resources/Readme.txt", "text");
         fs::create_directories(mBundlePath + "/Contents/x86_64-linux");
@@ -49,13 +54,28 @@ protected:
 
     TempFolder mFolder;
     std::string mBundlePath;
+    std::string mIdentifier;
 };
+
+class CFBundle : public CFBundleLayout {
+protected:
+    void SetUp() override {
+        mLiveAtStart = CFPlatformLiveObjectCount();
+        CFBundleLayout::SetUp();
+    }
+    void TearDown() override { EXPECT_EQ(CFPlatformLiveObjectCount(), mLiveAtStart); }
+
+private:
+    CFIndex mLiveAtStart = 0;
+};
+
+class CFBundleCode : public CFBundleLayout {};
 
 TEST_F(CFBundle, InfoDictionaryAndIdentifierComeFromInfoPlist) {
     auto bundle = Open(mBundlePath);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(CFGetTypeID(bundle.get()), CFBundleGetTypeID());
-    EXPECT_EQ(Text(CFBundleGetIdentifier(bundle.get())), "com.plondavertisk.TkTestBundle");
+    EXPECT_EQ(Text(CFBundleGetIdentifier(bundle.get())), mIdentifier);
     EXPECT_EQ(Text(static_cast<CFStringRef>(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleNameKey))),
               "Test Bundle");
     EXPECT_EQ(Text(static_cast<CFStringRef>(
@@ -72,11 +92,11 @@ TEST_F(CFBundle, OneFolderIsOneBundleFoundByIdentifierWhileItLives) {
     auto second = Open(mBundlePath + "/"); // same folder, spelled differently
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(CFGetRetainCount(first.get()), 2);
-    EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("com.plondavertisk.TkTestBundle")), first.get());
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(MakeString(mIdentifier).get()), first.get());
     EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("com.plondavertisk.Unknown")), nullptr);
     first.Reset();
     second.Reset();
-    EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("com.plondavertisk.TkTestBundle")), nullptr);
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(MakeString(mIdentifier).get()), nullptr);
 }
 
 TEST_F(CFBundle, ResourcesAreFoundByNameTypeAndFolder) {
@@ -94,7 +114,7 @@ TEST_F(CFBundle, ResourcesAreFoundByNameTypeAndFolder) {
     EXPECT_EQ(CFBundleCopyResourceURL(nullptr, CFSTR("Readme"), CFSTR("txt"), nullptr), nullptr);
 }
 
-TEST_F(CFBundle, TheExecutableLoadsAndItsSymbolsAreFound) {
+TEST_F(CFBundleCode, TheExecutableLoadsAndItsSymbolsAreFound) {
     auto bundle = Open(mBundlePath);
     EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
     ASSERT_TRUE(CFBundleLoadExecutable(bundle.get()));
@@ -111,19 +131,37 @@ TEST_F(CFBundle, TheExecutableLoadsAndItsSymbolsAreFound) {
     CFRef<CFBundleRef> containing(CFBundleCopyBundleContainingAddress(reinterpret_cast<const void*>(answer)));
     EXPECT_EQ(containing.get(), bundle.get());
     CFRef<CFBundleRef> notInBundle(
-        CFBundleCopyBundleContainingAddress(reinterpret_cast<const void*>(&CFBundle::PathOf)));
+        CFBundleCopyBundleContainingAddress(reinterpret_cast<const void*>(&CFBundleLayout::PathOf)));
     EXPECT_EQ(notInBundle.get(), nullptr);
     EXPECT_EQ(CFBundleCopyBundleContainingAddress(nullptr), nullptr);
 }
 
-TEST_F(CFBundle, TheContainingBundleIsMadeWhenNotYetKnown) {
+TEST_F(CFBundleCode, ALoadedBundleStaysForTheProcess) {
     CFRef<CFBundleRef> bundle = Open(mBundlePath);
+    CFBundleRef kept = bundle.get();
     ASSERT_TRUE(CFBundleLoadExecutable(bundle.get()));
+    ASSERT_TRUE(CFBundleLoadExecutable(bundle.get())); // loading twice takes no second reference
     void* answer = CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("TkTestBundleAnswer"));
-    bundle.Reset(); // forgotten: the code stays loaded
+    bundle.Reset();
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(MakeString(mIdentifier).get()), kept);
+    EXPECT_EQ(CFGetRetainCount(kept), 1);
+    CFRef<CFBundleRef> found(CFBundleCopyBundleContainingAddress(answer));
+    EXPECT_EQ(found.get(), kept);
+    // Opening and releasing it again changes no count.
+    const CFIndex live = CFPlatformLiveObjectCount();
+    Open(mBundlePath);
+    EXPECT_EQ(CFPlatformLiveObjectCount(), live);
+}
+
+TEST_F(CFBundleCode, TheContainingBundleIsMadeFromTheLoadersPath) {
+    // Loaded behind the bundle services' back, then found from an address inside it.
+    void* handle = dlopen((mBundlePath + "/Contents/x86_64-linux/TkTestExec.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr);
+    void* answer = dlsym(handle, "TkTestBundleAnswer");
+    ASSERT_NE(answer, nullptr);
     CFRef<CFBundleRef> found(CFBundleCopyBundleContainingAddress(answer));
     ASSERT_TRUE(found);
-    EXPECT_EQ(Text(CFBundleGetIdentifier(found.get())), "com.plondavertisk.TkTestBundle");
+    EXPECT_EQ(Text(CFBundleGetIdentifier(found.get())), mIdentifier);
 }
 
 TEST_F(CFBundle, BrokenBundlesAreRefusedOrFailToLoad) {

@@ -5,6 +5,9 @@
 #include "MiniXml.h"
 
 #include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -385,6 +388,32 @@ TEST_F(CFPropertyList, CommaDecimalLocaleChangesNothing) {
     double value = 0;
     CFNumberGetValue(static_cast<CFNumberRef>(half.get()), kCFNumberFloat64Type, &value);
     EXPECT_EQ(value, 0.5);
+}
+
+// Every input kept with the fuzz target (its seeds and any input that once failed) is
+// replayed here with the same checks the fuzz target makes.
+TEST_F(CFPropertyList, FuzzCorpusInputsRoundTrip) {
+    const std::filesystem::path folder = std::filesystem::path(TK_SOURCE_DIR) / "Tests/Fuzz/corpus/plist_fuzz";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int parsed = 0, files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        auto value = Parse(bytes.str());
+        if (!value) continue;
+        ++parsed;
+        auto written = Write(value.get());
+        ASSERT_TRUE(written) << entry.path();
+        auto again = Parse(TextOf(written.get()));
+        ASSERT_TRUE(again) << entry.path();
+        EXPECT_TRUE(CFEqual(value.get(), again.get())) << entry.path();
+        EXPECT_EQ(TextOf(Write(again.get()).get()), TextOf(written.get())) << entry.path();
+    }
+    EXPECT_GE(files, 5);
+    EXPECT_GE(parsed, 4) << "the valid seed lists parse";
 }
 
 } // namespace

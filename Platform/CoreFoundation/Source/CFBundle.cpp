@@ -60,7 +60,9 @@ private:
     const std::string mFolder; // resolved absolute path, no trailing slash
     const CFRef<CFDictionaryRef> mInfo;
     std::mutex mMutex;
-    void* mHandle = nullptr; // never closed: code from it may still be referenced
+    // Never closed, and a bundle whose executable is loaded keeps itself for the process:
+    // code from it may run at any time and find its bundle again by identifier.
+    void* mHandle = nullptr;
 };
 
 namespace {
@@ -157,6 +159,7 @@ bool __CFBundle::Load() {
         std::fprintf(stderr, "CFBundle: cannot load %s: %s\n", path->c_str(), why ? why : "unknown error");
         return false;
     }
+    Retain(); // the process's own reference, never given back
     return true;
 }
 

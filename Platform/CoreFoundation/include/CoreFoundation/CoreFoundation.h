@@ -395,9 +395,10 @@ extern const CFStringRef kCFBundleVersionKey;        // "CFBundleVersion"
 
 CFTypeID CFBundleGetTypeID();
 // Null when the folder holds no readable Info.plist dictionary. Creating the same
-// folder twice gives the same bundle (retained again).
+// folder twice gives the same bundle (retained again). A bundle lives while it is
+// referenced; once its executable is loaded it stays for the process.
 CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
-// Among the bundles created so far in the process; not retained.
+// Among the bundles alive in the process; not retained.
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID);
 // The bundle whose executable holds this code address (found through the dynamic
 // loader), created or already known; the caller releases it. Null when the module
