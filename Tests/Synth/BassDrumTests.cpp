@@ -178,6 +178,48 @@ TEST(BassDrumSpectrum, WarpModesGiveSingleSidebandsOnOppositeSides)
     EXPECT_GT(lower[3], 30.0 * centre[3]);
 }
 
+TEST(BassDrumWarp, TheShiftIsFixedWhenTheShifterFirstRuns)
+{
+    TestHost host;
+    SteadyBody(host, 200.0f);
+    host.SetModel(kPad, kBdWarpMode, 1.0f);
+    host.SetModel(kPad, kBdWarpFrequency, 100.0f);
+    host.SetModel(kPad, kBdWarpMix, 1.0f);
+    TestVoice voice(host, kPad);
+    DrumSynth* model = BuildModel(host, voice, kPad, 36.0f);
+    std::vector<double> first, later;
+    RenderModel(host, voice, *model, kPad, 0.2, first, 512, false);
+    host.SetModel(kPad, kBdWarpFrequency, 300.0f);
+    RenderModel(host, voice, *model, kPad, 1.0, later, 512, false);
+    const Spectrum s = MagnitudeSpectrum(later, 0, later.size(), kRate);
+    EXPECT_NEAR(s.PeakFrequency(20.0, 2000.0), 300.0, 0.5);
+    EXPECT_GT(s.PeakMagnitude(295.0, 305.0), 30.0 * s.PeakMagnitude(495.0, 505.0));
+}
+
+TEST(BassDrumEmphasis, TheEqualiserFollowsThePitchEnvelopeButNotTheLfo)
+{
+    // LFO1 modulates the body's pitch; the unmodulated pitch (block 8) that
+    // centres the equaliser carries only Env3 and the ratio.
+    TestHost host;
+    host.SetModel(kPad, 2, 1.0f); // "BD:Pitch Modulation" from LFO1
+    TestVoice voice(host, kPad);
+    DrumSynth* model = BuildModel(host, voice, kPad, 36.0f);
+    host.BeginCycle(512);
+    model->Render(512, 0, -1, voice);
+    const double* work = host.GetVoiceRenderResources().wideScratch;
+    const double* plain = work + 8 * 512;
+    const double* body = work + 16 * 512;
+    // Env3 rises from its base in one sample (attack 0) and falls from 200 Hz.
+    EXPECT_NEAR(plain[0], 50.0, 1e-3);
+    EXPECT_NEAR(plain[1], 200.0, 0.5);
+    bool differs = false;
+    for (uint32_t i = 2; i < 512; ++i) {
+        ASSERT_LE(plain[i], plain[i - 1] + 1e-9) << i;
+        differs = differs || std::fabs(body[i] - plain[i]) > 1e-3 * plain[i];
+    }
+    EXPECT_TRUE(differs);
+}
+
 TEST(BassDrumWarp, MixZeroOrModeZeroLeavesTheBodyUntouched)
 {
     TestHost plainHost;

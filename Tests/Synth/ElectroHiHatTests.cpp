@@ -107,6 +107,23 @@ TEST(ElectroHiHatSpectrum, TheEnergySitsAboveItsBandFrequencies)
     }
 }
 
+TEST(ElectroHiHatPresence, TheEqualiserCentreIsTheMidBandTimes1_09)
+{
+    for (float mid : {1000.0f, 5000.0f, 12000.0f}) {
+        TestHost host;
+        host.SetModel(kPad, kEhhMidBand, mid);
+        TestVoice voice(host, kPad);
+        DrumSynth* model = BuildModel(host, voice, kPad, 38.0f);
+        host.BeginCycle(512);
+        model->Render(512, 0, -1, voice);
+        const double* centre = host.GetVoiceRenderResources().wideScratch + 18 * 512;
+        const double expected = static_cast<double>(voice.Parameters()[75 + kEhhMidBand]) * 1.09;
+        EXPECT_NEAR(expected, mid * 1.09, mid * 1e-4);
+        for (uint32_t i = 0; i < 512; i += 51)
+            ASSERT_DOUBLE_EQ(centre[i], expected) << mid;
+    }
+}
+
 TEST(ElectroHiHatNoise, LevelZeroAddsNoNoiseWhateverTheSource)
 {
     TestHost white, pink;

@@ -198,6 +198,26 @@ TEST_F(VoiceNotes, HeldNotesEndAfterTheirNoteOffAndRelease)
     EXPECT_EQ(Synth().SoundingVoices(), 0u);
 }
 
+TEST_F(VoiceNotes, InTriggerModeZeroANoteOffChangesNothing)
+{
+    // The envelopes run through attack, hold, decay and release whatever the
+    // note-off: the same sound with and without one.
+    VoiceTestHost reference;
+    ASSERT_EQ(reference.Render(64), noErr);
+    ASSERT_EQ(mHost.NoteOn(36, 100), noErr);
+    ASSERT_EQ(reference.NoteOn(36, 100), noErr);
+    std::vector<double> released, held;
+    mHost.RenderSeconds(0.01, released);
+    reference.RenderSeconds(0.01, held);
+    ASSERT_EQ(mHost.NoteOff(36, 3), noErr);
+    mHost.RenderSeconds(0.7, released);
+    reference.RenderSeconds(0.7, held);
+    ASSERT_EQ(released.size(), held.size());
+    for (std::size_t i = 0; i < released.size(); ++i)
+        ASSERT_EQ(released[i], held[i]) << i;
+    EXPECT_EQ(Synth().SoundingVoices(), 0u);
+}
+
 TEST_F(VoiceNotes, ReleaseFramesInTheFirstBlockCountFromTheNotesStart)
 {
     // Held at full level, released at frame 300 of the block the note starts

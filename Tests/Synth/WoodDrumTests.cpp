@@ -144,6 +144,34 @@ TEST(WoodDrumTables, TheModelKeepsItsTablesInTheScratchSlot)
     EXPECT_NEAR(ratios[2], 0.00015f, 1e-9);
 }
 
+TEST(WoodDrumDecays, VariationZeroDropsTheUpperModesWithinTheirShareOfTheEnvelope)
+{
+    // T = 0.003 + 0.03 + 0.5 s; mode 2 falls to 0.00015 within 0.00015 T
+    // (3 samples), mode 1 to its square root within sqrt(0.00015) T, mode 0 stays.
+    TestHost host;
+    host.SetModel(kPad, kWdVariation, 0.0f);
+    TestVoice voice(host, kPad);
+    DrumSynth* model = BuildModel(host, voice, kPad, 37.0f);
+    const double total = 0.003 + 0.03 + 0.5;
+    const auto mode1Length = static_cast<uint32_t>(std::sqrt(0.00015) * total * kRate);
+    std::vector<double> decay0, decay1, decay2;
+    for (int b = 0; b < 2; ++b) {
+        host.BeginCycle(512);
+        model->Render(512, 0, -1, voice);
+        const double* work = host.GetVoiceRenderResources().wideScratch;
+        decay0.insert(decay0.end(), work + 30 * 512, work + 31 * 512);
+        decay1.insert(decay1.end(), work + 31 * 512, work + 32 * 512);
+        decay2.insert(decay2.end(), work + 32 * 512, work + 33 * 512);
+    }
+    for (std::size_t i = 0; i < decay0.size(); ++i)
+        ASSERT_EQ(decay0[i], 1.0) << i;
+    for (std::size_t i = 3; i < decay2.size(); ++i)
+        ASSERT_NEAR(decay2[i], 0.00015, 1e-9) << i;
+    EXPECT_GT(decay1[mode1Length / 2], 0.4);
+    for (std::size_t i = mode1Length + 1; i < decay1.size(); ++i)
+        ASSERT_NEAR(decay1[i], std::sqrt(0.00015), 1e-6) << i;
+}
+
 TEST(WoodDrumSpectrum, ThreeModesAtTheirExpandedFrequencies)
 {
     struct Case {
