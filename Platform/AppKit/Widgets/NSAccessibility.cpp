@@ -1,0 +1,118 @@
+#include <AppKit/NSAccessibility.h>
+
+#include <AppKit/NSMenu.h>
+#include <AppKit/NSMenuItem.h>
+
+#include <Foundation/NSMutableArray.h>
+#include <Foundation/NSString.h>
+
+#include <string_view>
+
+NSString* const NSAccessibilityRoleAttribute = "AXRole"_ns;
+NSString* const NSAccessibilityRoleDescriptionAttribute = "AXRoleDescription"_ns;
+NSString* const NSAccessibilitySubroleAttribute = "AXSubrole"_ns;
+NSString* const NSAccessibilityTitleAttribute = "AXTitle"_ns;
+NSString* const NSAccessibilityValueAttribute = "AXValue"_ns;
+NSString* const NSAccessibilityValueDescriptionAttribute = "AXValueDescription"_ns;
+NSString* const NSAccessibilityEnabledAttribute = "AXEnabled"_ns;
+
+NSString* const NSAccessibilityButtonRole = "AXButton"_ns;
+NSString* const NSAccessibilityCheckBoxRole = "AXCheckBox"_ns;
+NSString* const NSAccessibilityPopUpButtonRole = "AXPopUpButton"_ns;
+NSString* const NSAccessibilityMenuRole = "AXMenu"_ns;
+NSString* const NSAccessibilityMenuItemRole = "AXMenuItem"_ns;
+NSString* const NSAccessibilityTextFieldRole = "AXTextField"_ns;
+NSString* const NSAccessibilityStaticTextRole = "AXStaticText"_ns;
+NSString* const NSAccessibilityTextAreaRole = "AXTextArea"_ns;
+NSString* const NSAccessibilityGroupRole = "AXGroup"_ns;
+NSString* const NSAccessibilityImageRole = "AXImage"_ns;
+NSString* const NSAccessibilitySliderRole = "AXSlider"_ns;
+NSString* const NSAccessibilityUnknownRole = "AXUnknown"_ns;
+
+namespace {
+
+struct RoleWords {
+    NSString* role;
+    const char* words;
+};
+
+NSString* RoleForClassName(std::string_view name)
+{
+    struct ClassRole {
+        std::string_view className;
+        NSString* role;
+    };
+    const ClassRole table[] = {
+        {"NSPopUpButton", NSAccessibilityPopUpButtonRole}, {"NSPopUpButtonCell", NSAccessibilityPopUpButtonRole},
+        {"NSButton", NSAccessibilityButtonRole},           {"NSButtonCell", NSAccessibilityButtonRole},
+        {"NSTextField", NSAccessibilityTextFieldRole},     {"NSTextFieldCell", NSAccessibilityTextFieldRole},
+        {"NSTextView", NSAccessibilityTextAreaRole},       {"NSMenu", NSAccessibilityMenuRole},
+        {"NSMenuItem", NSAccessibilityMenuItemRole},       {"NSSlider", NSAccessibilitySliderRole},
+        {"NSSliderCell", NSAccessibilitySliderRole},       {"NSImageView", NSAccessibilityImageRole},
+        {"NSBox", NSAccessibilityGroupRole},               {"NSView", NSAccessibilityGroupRole},
+    };
+    for (const ClassRole& entry : table)
+        if (entry.className == name) return entry.role;
+    return nil;
+}
+
+} // namespace
+
+NSString* NSAccessibilityRoleDescription(NSString* role, NSString*)
+{
+    const RoleWords table[] = {
+        {NSAccessibilityButtonRole, "button"},         {NSAccessibilityCheckBoxRole, "check box"},
+        {NSAccessibilityPopUpButtonRole, "pop up button"}, {NSAccessibilityMenuRole, "menu"},
+        {NSAccessibilityMenuItemRole, "menu item"},    {NSAccessibilityTextFieldRole, "text field"},
+        {NSAccessibilityStaticTextRole, "text"},       {NSAccessibilityTextAreaRole, "text entry area"},
+        {NSAccessibilityGroupRole, "group"},           {NSAccessibilityImageRole, "image"},
+        {NSAccessibilitySliderRole, "slider"},
+    };
+    if (role)
+        for (const RoleWords& entry : table)
+            if (entry.role->isEqualToString(role)) return NSString::stringWithUTF8String(entry.words);
+    return NSString::stringWithUTF8String("unknown");
+}
+
+NSString* NSAccessibilityDefaultRole(id element)
+{
+    if (!element) return NSAccessibilityUnknownRole;
+    for (Class cls = element->getClass(); cls; cls = cls->superclass())
+        if (NSString* role = RoleForClassName(cls->name())) return role;
+    return NSAccessibilityUnknownRole;
+}
+
+id NSAccessibilityAttributeValueOfElement(id element, NSString* attribute)
+{
+    if (!element) return nil;
+    static const SEL query = sel("accessibilityAttributeValue:");
+    if (element->respondsToSelector(query)) return NSSendMessage<id(id)>(element, query, attribute);
+    return NSAccessibilityDefaultAttributeValue(element, attribute);
+}
+
+NSString* NSAccessibilityRoleDescriptionForUIElement(id element)
+{
+    auto* role = dynamic_cast<NSString*>(NSAccessibilityAttributeValueOfElement(element, NSAccessibilityRoleAttribute));
+    auto* subrole =
+        dynamic_cast<NSString*>(NSAccessibilityAttributeValueOfElement(element, NSAccessibilitySubroleAttribute));
+    return NSAccessibilityRoleDescription(role ? role : NSAccessibilityUnknownRole, subrole);
+}
+
+NSArray* NSAccessibilityDefaultAttributeNames(id)
+{
+    return NSArray::arrayWithObjects({NSAccessibilityRoleAttribute, NSAccessibilityRoleDescriptionAttribute,
+                                      NSAccessibilityTitleAttribute, NSAccessibilityEnabledAttribute});
+}
+
+id NSAccessibilityDefaultAttributeValue(id element, NSString* attribute)
+{
+    if (!element || !attribute) return nil;
+    if (attribute->isEqualToString(NSAccessibilityRoleAttribute)) return NSAccessibilityDefaultRole(element);
+    if (attribute->isEqualToString(NSAccessibilityRoleDescriptionAttribute))
+        return NSAccessibilityRoleDescription(NSAccessibilityDefaultRole(element), nil);
+    if (attribute->isEqualToString(NSAccessibilityTitleAttribute)) {
+        if (auto* item = dynamic_cast<NSMenuItem*>(element)) return item->title();
+        if (auto* menu = dynamic_cast<NSMenu*>(element)) return menu->title();
+    }
+    return nil;
+}

@@ -1,0 +1,26 @@
+// What shows an open or save panel to the user and reports the answer. The panel
+// classes keep the rules (start folder, types, leaf names, selection callbacks,
+// replacing an existing file); a presenter only carries the user's choices:
+// tests install a scripted presenter, a window-system backend a dialog of its own.
+// Main thread only.
+#pragma once
+
+#include <Foundation/NSObject.h>
+
+class NSSavePanel;
+
+class NSFilePanelPresenter {
+public:
+    virtual ~NSFilePanelPresenter() = default;
+
+    // Shows the panel until the user chooses or cancels; answers
+    // NSFileHandlingPanelOKButton only after the panel accepted a choice
+    // (NSSavePanel::chooseName, NSOpenPanel::chooseSelection).
+    virtual NSInteger runPanel(NSSavePanel* panel) = 0;
+
+    // The presenter the panels use; with none installed every panel is cancelled at
+    // once (and logged), which is what a process without a display gets.
+    static NSFilePanelPresenter* current() noexcept;
+    // Not owned; nullptr removes it. Answers the previous one.
+    static NSFilePanelPresenter* setCurrent(NSFilePanelPresenter* presenter) noexcept;
+};
