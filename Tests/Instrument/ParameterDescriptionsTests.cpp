@@ -105,7 +105,7 @@ TEST_F(ParameterDescriptionsTest, EveryIdentifierIsDescribed)
         EXPECT_EQ(d.info.clumpID, id / 99 + 1);
         const bool automated = !(index == 1 || index == 2 || index == 3 || index == 46);
         EXPECT_EQ(d.info.flags, automated ? 0xC8F70010u : 0xC9F70010u) << id;
-        char prefix[8];
+        char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02u:", id / 99 + 1);
         EXPECT_EQ(std::string(d.info.name).substr(0, 3), prefix);
         if (index < 75) {

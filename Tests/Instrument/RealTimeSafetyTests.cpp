@@ -23,7 +23,9 @@ TEST(RealTimeProbe, CountsAllocationsAndLocks)
     const RealTimeProbe::Counts counts = RealTimeProbe::Stop();
     CFRelease(string);
     EXPECT_GT(counts.allocations, 0u);
-    EXPECT_GT(counts.locks, 0u);
+    if (RealTimeProbe::CountsLocks()) {
+        EXPECT_GT(counts.locks, 0u);
+    }
 }
 
 class RealTimeSafetyTest : public ComponentFixture {

@@ -21,8 +21,14 @@ struct SmfDeleter {
 
 std::vector<Host::MidiEvent> MidiFileReader::Read(const std::string& path, double sampleRate)
 {
-    if (!std::ifstream(path, std::ios::binary).good())
+    std::ifstream file(path, std::ios::binary);
+    if (!file.good())
         throw MidiFileError(path + ": cannot be opened");
+    // Checked here rather than by libsmf, which leaks what it had built for a file it rejects.
+    char magic[4] = {};
+    if (!file.read(magic, sizeof magic) || std::string(magic, sizeof magic) != "MThd")
+        throw MidiFileError(path + ": not a standard MIDI file (no MThd header)");
+    file.close();
     std::unique_ptr<smf_t, SmfDeleter> smf(smf_load(path.c_str()));
     if (!smf)
         throw MidiFileError(path + ": not a readable standard MIDI file");

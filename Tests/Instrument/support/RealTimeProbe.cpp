@@ -5,17 +5,19 @@
 #include <new>
 #include <pthread.h>
 
-// The C allocator is interposed too, except under AddressSanitizer, which
-// intercepts it itself.
+// The C allocator and the mutex calls are interposed too, except under the
+// sanitizers, which intercept them themselves (there only operator new is counted).
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define TK_PROBE_MALLOC 1
 #endif
 
+#if defined(TK_PROBE_MALLOC)
 // glibc's own entries behind the interposed names (exported only as versioned symbols).
 extern "C" int RealMutexLock(pthread_mutex_t* mutex);
 extern "C" int RealMutexTryLock(pthread_mutex_t* mutex);
 __asm__(".symver RealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 __asm__(".symver RealMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
+#endif
 
 namespace {
 
@@ -65,6 +67,15 @@ void Start()
     gProbing.store(true);
 }
 
+bool CountsLocks()
+{
+#if defined(TK_PROBE_MALLOC)
+    return true;
+#else
+    return false;
+#endif
+}
+
 Counts Stop()
 {
     gProbing.store(false);
@@ -73,6 +84,7 @@ Counts Stop()
 
 } // namespace RealTimeProbe
 
+#if defined(TK_PROBE_MALLOC)
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     if (gProbing.load(std::memory_order_relaxed))
@@ -86,6 +98,7 @@ extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
         gLocks.fetch_add(1, std::memory_order_relaxed);
     return RealMutexTryLock(mutex);
 }
+#endif
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -13,6 +13,8 @@ struct Counts {
 };
 
 void Start();
+// Whether locks (and the C allocator) are counted in this build.
+bool CountsLocks();
 Counts Stop();
 
 } // namespace RealTimeProbe
