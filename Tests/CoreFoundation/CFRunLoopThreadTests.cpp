@@ -180,7 +180,7 @@ public:
     RunLoopThread() {
         std::promise<CFRunLoopRef> ready;
         auto future = ready.get_future();
-        mThread = std::thread([this, &ready] {
+        mThread = std::thread([&ready] {
             CFRunLoopSourceContext context{};
             CFRef<CFRunLoopSourceRef> keepAlive(CFRunLoopSourceCreate(nullptr, 0, &context));
             CFRunLoopAddSource(CFRunLoopGetCurrent(), keepAlive.get(), kCFRunLoopDefaultMode);

@@ -416,6 +416,11 @@ PropertyListXmlReader::Result Parser::Run() {
         return {{}, mError};
     }
     for (std::size_t i = 0; i < mText.size();) {
+        const auto byte = static_cast<unsigned char>(mText[i]);
+        if (byte >= 0x20 && byte < 0x80) { // most of any list: plain ASCII
+            ++i;
+            continue;
+        }
         std::size_t at = i;
         if (!IsXmlChar(NextCodePoint(mText, i))) {
             mPos = at;
