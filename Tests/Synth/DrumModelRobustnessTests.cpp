@@ -110,7 +110,7 @@ Outcome Play(uint32_t pad, uint32_t model, uint32_t index, float value, float cu
 
     Outcome outcome;
     host.Render(64); // this thread renders
-    const uint32_t blocks = static_cast<uint32_t>(0.6 * kRate / kBlock);
+    const uint32_t blocks = static_cast<uint32_t>(2.0 * kRate / kBlock);
     gAllocations.store(0);
     gCounting.store(true);
     for (uint32_t b = 0; b < blocks; ++b) {
