@@ -146,6 +146,15 @@ protected:
     void ApplyPadParameters() noexcept;
     void RetriggerPad(int32_t pad, UInt32 frame) noexcept;
 
+    // A pad's objects; null while the instrument is not initialised. Render thread.
+    const SyncEnvelope* PadEnv2(UInt32 pad) const noexcept { return pad < kPadCount ? mEnv2s[pad].get() : nullptr; }
+    const SyncLFO* PadLFO2(UInt32 pad) const noexcept { return pad < kPadCount ? mLFO2s[pad].get() : nullptr; }
+    const DistortionUnit* PadDistortion(UInt32 pad) const noexcept
+    {
+        return pad < kPadCount ? mDistortions[pad].get() : nullptr;
+    }
+    const FilterSection* PadFilter(UInt32 pad) const noexcept { return pad < kPadCount ? mFilters[pad].get() : nullptr; }
+
 private:
 
     OSStatus AllocateForInitialize();

@@ -23,6 +23,10 @@ public:
     explicit TestTarvokinelle(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<TestVoicePool>()) {}
     TestVoicePool& Pool() { return static_cast<TestVoicePool&>(Voices()); }
     using Tarvokinelle::ApplyPadParameters;
+    using Tarvokinelle::PadDistortion;
+    using Tarvokinelle::PadEnv2;
+    using Tarvokinelle::PadFilter;
+    using Tarvokinelle::PadLFO2;
 };
 
 extern "C" inline OSStatus TestTarvokinelleEntry(ComponentParameters* params, void* storage)
