@@ -36,8 +36,10 @@ TEST_F(CFBase, ConstantStringsAreInternedAndOutliveReleases) {
     CFStringRef a = CFSTR("Pad 1");
     CFStringRef b = CFSTR("Pad 1");
     EXPECT_EQ(a, b);
-    EXPECT_EQ(CFPlatformLiveObjectCount(), before) << "constant strings are not counted as live objects";
-    for (int i = 0; i < 5; ++i) CFRelease(a);
+    EXPECT_EQ(CFPlatformLiveObjectCount(), before)
+        << "constant strings are not counted as live objects";
+    for (int i = 0; i < 5; ++i)
+        CFRelease(a);
     EXPECT_EQ(Text(b), "Pad 1");
     EXPECT_EQ(CFStringGetLength(b), 5);
 }
@@ -54,11 +56,14 @@ TEST_F(CFBase, TypeIdentifiersTellTypesApart) {
     EXPECT_EQ(CFGetTypeID(array.get()), CFArrayGetTypeID());
     EXPECT_EQ(CFGetTypeID(dict.get()), CFDictionaryGetTypeID());
     EXPECT_EQ(CFGetTypeID(data.get()), CFDataGetTypeID());
-    std::vector<CFTypeID> ids{CFStringGetTypeID(), CFNumberGetTypeID(), CFBooleanGetTypeID(), CFArrayGetTypeID(),
-                              CFDictionaryGetTypeID(), CFDataGetTypeID(), CFURLGetTypeID(), CFBundleGetTypeID(),
-                              CFRunLoopGetTypeID(), CFErrorGetTypeID(), CFNumberFormatterGetTypeID()};
+    std::vector<CFTypeID> ids{
+        CFStringGetTypeID(), CFNumberGetTypeID(),         CFBooleanGetTypeID(),
+        CFArrayGetTypeID(),  CFDictionaryGetTypeID(),     CFDataGetTypeID(),
+        CFURLGetTypeID(),    CFBundleGetTypeID(),         CFRunLoopGetTypeID(),
+        CFErrorGetTypeID(),  CFNumberFormatterGetTypeID()};
     for (std::size_t i = 0; i < ids.size(); ++i)
-        for (std::size_t j = i + 1; j < ids.size(); ++j) EXPECT_NE(ids[i], ids[j]);
+        for (std::size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_NE(ids[i], ids[j]);
     // A reference of the wrong type gets a neutral answer.
     EXPECT_EQ(CFStringGetLength(reinterpret_cast<CFStringRef>(num.get())), 0);
     EXPECT_EQ(CFArrayGetCount(reinterpret_cast<CFArrayRef>(dict.get())), 0);
@@ -116,14 +121,18 @@ TEST_F(CFBase, StringLengthsCountUtf16Units) {
         const char* utf8;
         CFIndex length;
     };
-    for (Case c : {Case{"", 0}, Case{"Tom", 3}, Case{"\xC3\xA9t\xC3\xA9", 3}, Case{"\xE2\x82\xAC", 1},
-                   Case{"a\xF0\x9F\xA5\x81" "b", 4}}) {
+    for (Case c :
+         {Case{"", 0}, Case{"Tom", 3}, Case{"\xC3\xA9t\xC3\xA9", 3}, Case{"\xE2\x82\xAC", 1},
+          Case{"a\xF0\x9F\xA5\x81"
+               "b",
+               4}}) {
         auto str = MakeString(c.utf8);
         ASSERT_TRUE(str) << c.utf8;
         EXPECT_EQ(CFStringGetLength(str.get()), c.length) << c.utf8;
     }
     // The drum emoji is one surrogate pair: a substring that takes it whole keeps it.
-    auto str = MakeString("a\xF0\x9F\xA5\x81" "b");
+    auto str = MakeString("a\xF0\x9F\xA5\x81"
+                          "b");
     CFRef<CFStringRef> drum(CFStringCreateWithSubstring(nullptr, str.get(), CFRangeMake(1, 2)));
     EXPECT_EQ(Text(drum.get()), "\xF0\x9F\xA5\x81");
     CFRef<CFStringRef> tail(CFStringCreateWithSubstring(nullptr, str.get(), CFRangeMake(3, 1)));
@@ -133,12 +142,15 @@ TEST_F(CFBase, StringLengthsCountUtf16Units) {
 }
 
 TEST_F(CFBase, StringCreationChecksTheEncoding) {
-    for (const char* bad : {"\xFF", "\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ab\xE2\x82"})
+    for (const char* bad :
+         {"\xFF", "\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ab\xE2\x82"})
         EXPECT_EQ(CFStringCreateWithCString(nullptr, bad, kCFStringEncodingUTF8), nullptr) << bad;
-    CFRef<CFStringRef> latin(CFStringCreateWithCString(nullptr, "caf\xE9", kCFStringEncodingISOLatin1));
+    CFRef<CFStringRef> latin(
+        CFStringCreateWithCString(nullptr, "caf\xE9", kCFStringEncodingISOLatin1));
     EXPECT_EQ(Text(latin.get()), "caf\xC3\xA9");
     const UInt8 bytes[] = {0xEF, 0xBB, 0xBF, 'k', 'i', 't'};
-    CFRef<CFStringRef> external(CFStringCreateWithBytes(nullptr, bytes, 6, kCFStringEncodingUTF8, true));
+    CFRef<CFStringRef> external(
+        CFStringCreateWithBytes(nullptr, bytes, 6, kCFStringEncodingUTF8, true));
     EXPECT_EQ(Text(external.get()), "kit");
     EXPECT_EQ(CFStringCreateWithBytes(nullptr, nullptr, 3, kCFStringEncodingUTF8, false), nullptr);
     EXPECT_EQ(CFStringCreateWithCString(nullptr, nullptr, kCFStringEncodingUTF8), nullptr);
@@ -146,20 +158,25 @@ TEST_F(CFBase, StringCreationChecksTheEncoding) {
 }
 
 TEST_F(CFBase, GetCStringCopiesWholeCharactersAndReportsTruncation) {
-    auto str = MakeString("a\xC3\xA9" "b"); // 4 bytes of UTF-8
+    auto str = MakeString("a\xC3\xA9"
+                          "b"); // 4 bytes of UTF-8
     char buffer[8];
     EXPECT_TRUE(CFStringGetCString(str.get(), buffer, 5, kCFStringEncodingUTF8));
-    EXPECT_STREQ(buffer, "a\xC3\xA9" "b");
+    EXPECT_STREQ(buffer, "a\xC3\xA9"
+                         "b");
     std::memset(buffer, 'X', sizeof buffer);
-    EXPECT_FALSE(CFStringGetCString(str.get(), buffer, 3, kCFStringEncodingUTF8)); // room for "a" and half of é
+    EXPECT_FALSE(CFStringGetCString(str.get(), buffer, 3,
+                                    kCFStringEncodingUTF8)); // room for "a" and half of é
     EXPECT_STREQ(buffer, "a");
     EXPECT_FALSE(CFStringGetCString(str.get(), buffer, 8, kCFStringEncodingASCII));
     EXPECT_TRUE(CFStringGetCString(str.get(), buffer, 8, kCFStringEncodingISOLatin1));
-    EXPECT_STREQ(buffer, "a\xE9" "b");
+    EXPECT_STREQ(buffer, "a\xE9"
+                         "b");
     EXPECT_FALSE(CFStringGetCString(str.get(), buffer, 0, kCFStringEncodingUTF8));
     EXPECT_FALSE(CFStringGetCString(nullptr, buffer, 8, kCFStringEncodingUTF8));
     EXPECT_STREQ(buffer, "");
-    EXPECT_STREQ(CFStringGetCStringPtr(str.get(), kCFStringEncodingUTF8), "a\xC3\xA9" "b");
+    EXPECT_STREQ(CFStringGetCStringPtr(str.get(), kCFStringEncodingUTF8), "a\xC3\xA9"
+                                                                          "b");
     EXPECT_EQ(CFStringGetCStringPtr(str.get(), kCFStringEncodingASCII), nullptr);
 }
 
@@ -170,12 +187,13 @@ TEST_F(CFBase, StringComparisonAndNumbersInText) {
         CFOptionFlags options;
         CFComparisonResult expected;
     };
-    for (Case c : {Case{"kit", "kit", 0, kCFCompareEqualTo}, Case{"Kit", "kit", 0, kCFCompareLessThan},
-                   Case{"Kit", "kIT", kCFCompareCaseInsensitive, kCFCompareEqualTo},
-                   Case{"pad10", "pad9", 0, kCFCompareLessThan},
-                   Case{"pad10", "pad9", kCFCompareNumerically, kCFCompareGreaterThan},
-                   Case{"pad007", "pad7", kCFCompareNumerically, kCFCompareEqualTo},
-                   Case{"ab", "abc", 0, kCFCompareLessThan}}) {
+    for (Case c :
+         {Case{"kit", "kit", 0, kCFCompareEqualTo}, Case{"Kit", "kit", 0, kCFCompareLessThan},
+          Case{"Kit", "kIT", kCFCompareCaseInsensitive, kCFCompareEqualTo},
+          Case{"pad10", "pad9", 0, kCFCompareLessThan},
+          Case{"pad10", "pad9", kCFCompareNumerically, kCFCompareGreaterThan},
+          Case{"pad007", "pad7", kCFCompareNumerically, kCFCompareEqualTo},
+          Case{"ab", "abc", 0, kCFCompareLessThan}}) {
         auto a = MakeString(c.a), b = MakeString(c.b);
         EXPECT_EQ(CFStringCompare(a.get(), b.get(), c.options), c.expected) << c.a << " vs " << c.b;
     }
@@ -220,7 +238,8 @@ struct Conversion {
 
 CFRef<CFNumberRef> Create(const Conversion& c) {
     switch (c.createdAs) {
-    case kCFNumberSInt64Type: return MakeInt64(c.createdInteger);
+    case kCFNumberSInt64Type:
+        return MakeInt64(c.createdInteger);
     case kCFNumberSInt32Type: {
         auto v = static_cast<SInt32>(c.createdInteger);
         return CFRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberSInt32Type, &v));
@@ -229,19 +248,44 @@ CFRef<CFNumberRef> Create(const Conversion& c) {
         auto v = static_cast<float>(c.createdValue);
         return CFRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberFloat32Type, &v));
     }
-    default: return MakeDouble(c.createdValue);
+    default:
+        return MakeDouble(c.createdValue);
     }
 }
 
 double Stored(CFNumberType type, const unsigned char* bytes) {
     switch (type) {
-    case kCFNumberSInt8Type: { SInt8 v; std::memcpy(&v, bytes, 1); return v; }
-    case kCFNumberSInt16Type: { SInt16 v; std::memcpy(&v, bytes, 2); return v; }
-    case kCFNumberSInt32Type: { SInt32 v; std::memcpy(&v, bytes, 4); return v; }
+    case kCFNumberSInt8Type: {
+        SInt8 v;
+        std::memcpy(&v, bytes, 1);
+        return v;
+    }
+    case kCFNumberSInt16Type: {
+        SInt16 v;
+        std::memcpy(&v, bytes, 2);
+        return v;
+    }
+    case kCFNumberSInt32Type: {
+        SInt32 v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
     case kCFNumberCFIndexType:
-    case kCFNumberSInt64Type: { SInt64 v; std::memcpy(&v, bytes, 8); return static_cast<double>(v); }
-    case kCFNumberFloat32Type: { float v; std::memcpy(&v, bytes, 4); return v; }
-    default: { double v; std::memcpy(&v, bytes, 8); return v; }
+    case kCFNumberSInt64Type: {
+        SInt64 v;
+        std::memcpy(&v, bytes, 8);
+        return static_cast<double>(v);
+    }
+    case kCFNumberFloat32Type: {
+        float v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    default: {
+        double v;
+        std::memcpy(&v, bytes, 8);
+        return v;
+    }
     }
 }
 
@@ -253,22 +297,27 @@ TEST_F(CFBase, NumberConversionsReportLossAndStoreTheNearestValue) {
         {"int 300 to SInt8", kCFNumberSInt64Type, 0, 300, kCFNumberSInt8Type, false, 127},
         {"int -129 to SInt8", kCFNumberSInt64Type, 0, -129, kCFNumberSInt8Type, false, -128},
         {"int 40000 to SInt16", kCFNumberSInt64Type, 0, 40000, kCFNumberSInt16Type, false, 32767},
-        {"int 3e9 to SInt32", kCFNumberSInt64Type, 0, 3000000000, kCFNumberSInt32Type, false, 2147483647},
+        {"int 3e9 to SInt32", kCFNumberSInt64Type, 0, 3000000000, kCFNumberSInt32Type, false,
+         2147483647},
         {"int32 -5 to CFIndex", kCFNumberSInt32Type, 0, -5, kCFNumberCFIndexType, true, -5},
-        {"int 2^53 to Float64", kCFNumberSInt64Type, 0, kTwo53, kCFNumberFloat64Type, true, 9007199254740992.0},
+        {"int 2^53 to Float64", kCFNumberSInt64Type, 0, kTwo53, kCFNumberFloat64Type, true,
+         9007199254740992.0},
         {"int 2^53+1 to Float64", kCFNumberSInt64Type, 0, kTwo53 + 1, kCFNumberFloat64Type, false,
          9007199254740992.0},
-        {"int 2^24 to Float32", kCFNumberSInt64Type, 0, 16777216, kCFNumberFloat32Type, true, 16777216.0},
-        {"int 2^24+1 to Float32", kCFNumberSInt64Type, 0, 16777217, kCFNumberFloat32Type, false, 16777216.0},
-        {"int max to Float64", kCFNumberSInt64Type, 0, std::numeric_limits<SInt64>::max(), kCFNumberFloat64Type,
-         false, 9223372036854775808.0},
+        {"int 2^24 to Float32", kCFNumberSInt64Type, 0, 16777216, kCFNumberFloat32Type, true,
+         16777216.0},
+        {"int 2^24+1 to Float32", kCFNumberSInt64Type, 0, 16777217, kCFNumberFloat32Type, false,
+         16777216.0},
+        {"int max to Float64", kCFNumberSInt64Type, 0, std::numeric_limits<SInt64>::max(),
+         kCFNumberFloat64Type, false, 9223372036854775808.0},
         {"real 3 to SInt32", kCFNumberFloat64Type, 3.0, 0, kCFNumberSInt32Type, true, 3},
         {"real 127 to SInt8", kCFNumberFloat64Type, 127.0, 0, kCFNumberSInt8Type, true, 127},
         {"real 2.5 to SInt32", kCFNumberFloat64Type, 2.5, 0, kCFNumberSInt32Type, false, 2},
         {"real -2.5 to SInt32", kCFNumberFloat64Type, -2.5, 0, kCFNumberSInt32Type, false, -2},
-        {"real 3e9 to SInt32", kCFNumberFloat64Type, 3e9, 0, kCFNumberSInt32Type, false, 2147483647},
-        {"real 2^63 to SInt64", kCFNumberFloat64Type, 9223372036854775808.0, 0, kCFNumberSInt64Type, false,
-         9223372036854775807.0},
+        {"real 3e9 to SInt32", kCFNumberFloat64Type, 3e9, 0, kCFNumberSInt32Type, false,
+         2147483647},
+        {"real 2^63 to SInt64", kCFNumberFloat64Type, 9223372036854775808.0, 0, kCFNumberSInt64Type,
+         false, 9223372036854775807.0},
         {"real 0.5 to Float32", kCFNumberFloat64Type, 0.5, 0, kCFNumberFloat32Type, true, 0.5},
         {"real 0.1 to Float32", kCFNumberFloat64Type, 0.1, 0, kCFNumberFloat32Type, false,
          static_cast<double>(0.1f)},
@@ -276,7 +325,8 @@ TEST_F(CFBase, NumberConversionsReportLossAndStoreTheNearestValue) {
          static_cast<double>(FLT_MAX)},
         {"float 0.1 to Float64", kCFNumberFloat32Type, 0.1, 0, kCFNumberFloat64Type, true,
          static_cast<double>(0.1f)},
-        {"real 127 to SInt32 via Int type", kCFNumberFloat64Type, 127.0, 0, kCFNumberSInt32Type, true, 127},
+        {"real 127 to SInt32 via Int type", kCFNumberFloat64Type, 127.0, 0, kCFNumberSInt32Type,
+         true, 127},
     };
     for (const Conversion& c : table) {
         auto number = Create(c);
@@ -309,11 +359,15 @@ TEST_F(CFBase, NumbersKeepTheirStoredTypeAndCompareByValue) {
     EXPECT_EQ(CFHash(shortNumber.get()), CFHash(MakeDouble(7.0).get()));
     EXPECT_FALSE(CFEqual(shortNumber.get(), MakeDouble(7.5).get()));
     // 2^53 + 1 as an integer is not equal to the double 2^53 it rounds to.
-    EXPECT_FALSE(CFEqual(MakeInt64((SInt64{1} << 53) + 1).get(), MakeDouble(9007199254740992.0).get()));
-    EXPECT_EQ(CFNumberCompare(MakeInt64((SInt64{1} << 53) + 1).get(), MakeDouble(9007199254740992.0).get(), nullptr),
+    EXPECT_FALSE(
+        CFEqual(MakeInt64((SInt64{1} << 53) + 1).get(), MakeDouble(9007199254740992.0).get()));
+    EXPECT_EQ(CFNumberCompare(MakeInt64((SInt64{1} << 53) + 1).get(),
+                              MakeDouble(9007199254740992.0).get(), nullptr),
               kCFCompareGreaterThan);
-    EXPECT_EQ(CFNumberCompare(MakeDouble(-0.5).get(), MakeInt64(0).get(), nullptr), kCFCompareLessThan);
-    EXPECT_EQ(CFNumberCompare(MakeInt64(-1).get(), MakeDouble(-0.5).get(), nullptr), kCFCompareLessThan);
+    EXPECT_EQ(CFNumberCompare(MakeDouble(-0.5).get(), MakeInt64(0).get(), nullptr),
+              kCFCompareLessThan);
+    EXPECT_EQ(CFNumberCompare(MakeInt64(-1).get(), MakeDouble(-0.5).get(), nullptr),
+              kCFCompareLessThan);
 }
 
 TEST_F(CFBase, BooleansAreTwoProcessWideObjects) {
@@ -370,7 +424,8 @@ TEST_F(CFBase, ArraysInsertSetRemoveWithinBounds) {
 TEST_F(CFBase, DictionariesKeepInsertionOrderThroughReplaceAndRemove) {
     auto dict = MakeMutableDictionary();
     for (const char* key : {"kitName", "Pad 1", "Pad 2", "Pad 3", "globalVolume"})
-        CFDictionarySetValue(dict.get(), MakeString(key).get(), MakeString(std::string("v-") + key).get());
+        CFDictionarySetValue(dict.get(), MakeString(key).get(),
+                             MakeString(std::string("v-") + key).get());
     CFDictionarySetValue(dict.get(), CFSTR("Pad 1"), CFSTR("Snare")); // replaced in place
     CFDictionaryRemoveValue(dict.get(), CFSTR("Pad 2"));
     CFDictionaryAddValue(dict.get(), CFSTR("kitName"), CFSTR("not added: present"));
@@ -380,8 +435,10 @@ TEST_F(CFBase, DictionariesKeepInsertionOrderThroughReplaceAndRemove) {
     std::vector<const void*> keys(5), values(5);
     CFDictionaryGetKeysAndValues(dict.get(), keys.data(), values.data());
     std::vector<std::string> order;
-    for (const void* key : keys) order.push_back(Text(static_cast<CFStringRef>(key)));
-    EXPECT_EQ(order, (std::vector<std::string>{"kitName", "Pad 1", "Pad 3", "globalVolume", "versionNumber"}));
+    for (const void* key : keys)
+        order.push_back(Text(static_cast<CFStringRef>(key)));
+    EXPECT_EQ(order, (std::vector<std::string>{"kitName", "Pad 1", "Pad 3", "globalVolume",
+                                               "versionNumber"}));
     EXPECT_EQ(Text(static_cast<CFStringRef>(values[0])), "v-kitName");
     EXPECT_EQ(Text(static_cast<CFStringRef>(values[1])), "Snare");
     EXPECT_EQ(CFDictionaryGetValue(dict.get(), CFSTR("missing")), nullptr);
@@ -413,20 +470,23 @@ TEST_F(CFBase, DictionaryKeysCompareByValue) {
     CFDictionarySetValue(b.get(), CFSTR("x"), kCFBooleanFalse);
     EXPECT_FALSE(CFEqual(a.get(), b.get()));
     // Mutable string keys are copied with the copy-string callbacks.
-    CFRef<CFMutableDictionaryRef> copying(CFDictionaryCreateMutable(nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks,
-                                                                    &kCFTypeDictionaryValueCallBacks));
+    CFRef<CFMutableDictionaryRef> copying(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFCopyStringDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     CFRef<CFMutableStringRef> key(CFStringCreateMutableCopy(nullptr, 0, CFSTR("name")));
     CFDictionarySetValue(copying.get(), key.get(), kCFBooleanTrue);
     CFStringAppend(key.get(), CFSTR("changed"));
     EXPECT_TRUE(CFDictionaryContainsKey(copying.get(), CFSTR("name")));
     // Many keys: the index finds each.
     auto big = MakeMutableDictionary();
-    for (int i = 0; i < 500; ++i) CFDictionarySetValue(big.get(), MakeInt64(i).get(), MakeInt64(i * 2).get());
-    for (int i = 0; i < 500; i += 50) CFDictionaryRemoveValue(big.get(), MakeInt64(i).get());
+    for (int i = 0; i < 500; ++i)
+        CFDictionarySetValue(big.get(), MakeInt64(i).get(), MakeInt64(i * 2).get());
+    for (int i = 0; i < 500; i += 50)
+        CFDictionaryRemoveValue(big.get(), MakeInt64(i).get());
     EXPECT_EQ(CFDictionaryGetCount(big.get()), 490);
     SInt64 v = 0;
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(big.get(), MakeInt64(499).get())),
-                     kCFNumberSInt64Type, &v);
+    CFNumberGetValue(
+        static_cast<CFNumberRef>(CFDictionaryGetValue(big.get(), MakeInt64(499).get())),
+        kCFNumberSInt64Type, &v);
     EXPECT_EQ(v, 998);
 }
 
@@ -437,15 +497,16 @@ TEST_F(CFBase, DescriptionsShowValues) {
     EXPECT_EQ(Text(CFRef<CFStringRef>(CFCopyDescription(CFSTR("kit"))).get()), "kit");
     auto dict = MakeMutableDictionary();
     CFDictionarySetValue(dict.get(), CFSTR("on"), kCFBooleanTrue);
-    EXPECT_EQ(Text(CFRef<CFStringRef>(CFCopyDescription(dict.get())).get()), "{\n    on = true;\n}");
+    EXPECT_EQ(Text(CFRef<CFStringRef>(CFCopyDescription(dict.get())).get()),
+              "{\n    on = true;\n}");
 }
 
 TEST_F(CFBase, NoticesReachTheSinkWithoutBlocking) {
     CFPlatform::SetNoticesEchoToStandardError(false);
     CFPlatform::TakeNotices();
-    EXPECT_EQ(CFUserNotificationDisplayNotice(0, kCFUserNotificationCautionAlertLevel, nullptr, nullptr, nullptr,
-                                              CFSTR("Message from Tarvokinelle"), CFSTR("The kit could not be read."),
-                                              nullptr),
+    EXPECT_EQ(CFUserNotificationDisplayNotice(0, kCFUserNotificationCautionAlertLevel, nullptr,
+                                              nullptr, nullptr, CFSTR("Message from Tarvokinelle"),
+                                              CFSTR("The kit could not be read."), nullptr),
               0);
     auto notices = CFPlatform::TakeNotices();
     ASSERT_EQ(notices.size(), 1u);

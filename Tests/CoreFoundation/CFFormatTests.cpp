@@ -14,13 +14,15 @@ class CFFormat : public CFLeakCheckedTest {};
 std::string Format(CFStringRef format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    CFRef<CFStringRef> str(CFStringCreateWithFormatAndArguments(nullptr, nullptr, format, arguments));
+    CFRef<CFStringRef> str(
+        CFStringCreateWithFormatAndArguments(nullptr, nullptr, format, arguments));
     va_end(arguments);
     return str ? Text(str.get()) : std::string("<null>");
 }
 
 TEST_F(CFFormat, IntegersWithFlagsWidthsAndLengths) {
-    EXPECT_EQ(Format(CFSTR("%d|%5d|%-5d|%05d|%+d"), 42, 42, 42, 42, 42), "42|   42|42   |00042|+42");
+    EXPECT_EQ(Format(CFSTR("%d|%5d|%-5d|%05d|%+d"), 42, 42, 42, 42, 42),
+              "42|   42|42   |00042|+42");
     EXPECT_EQ(Format(CFSTR("%x %X %o %u %#x"), 255u, 255u, 255u, 255u, 255u), "ff FF 377 255 0xff");
     EXPECT_EQ(Format(CFSTR("%lld %ld"), LLONG_MIN, -7L), "-9223372036854775808 -7");
     EXPECT_EQ(Format(CFSTR("%zu %hhd %hd"), std::size_t{12}, 300, 70000), "12 44 4464");
@@ -30,22 +32,30 @@ TEST_F(CFFormat, IntegersWithFlagsWidthsAndLengths) {
 
 TEST_F(CFFormat, RealsUseAPointWhateverTheLocale) {
     const std::string expected = "3.14|+2.50|1.234568e+04|0.0001|1.23e+03|  0.5";
-    EXPECT_EQ(Format(CFSTR("%.2f|%+.2f|%e|%g|%.3g|%5.1f"), 3.14159, 2.5, 12345.678, 0.0001, 1234.5, 0.5), expected);
+    EXPECT_EQ(
+        Format(CFSTR("%.2f|%+.2f|%e|%g|%.3g|%5.1f"), 3.14159, 2.5, 12345.678, 0.0001, 1234.5, 0.5),
+        expected);
     CommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale available on this machine";
+    if (!comma.Active())
+        GTEST_SKIP() << "no comma-decimal locale available on this machine";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     ASSERT_STREQ(probe, "0,5") << "the process locale is in force";
-    EXPECT_EQ(Format(CFSTR("%.2f|%+.2f|%e|%g|%.3g|%5.1f"), 3.14159, 2.5, 12345.678, 0.0001, 1234.5, 0.5), expected);
+    EXPECT_EQ(
+        Format(CFSTR("%.2f|%+.2f|%e|%g|%.3g|%5.1f"), 3.14159, 2.5, 12345.678, 0.0001, 1234.5, 0.5),
+        expected);
     EXPECT_DOUBLE_EQ(CFStringGetDoubleValue(CFSTR("9.75")), 9.75);
 }
 
 TEST_F(CFFormat, StringsCharactersAndObjects) {
     auto number = MakeDouble(0.5);
-    EXPECT_EQ(Format(CFSTR("[%s][%s][%.2s]"), "kit", static_cast<const char*>(nullptr), "abc"), "[kit][(null)][ab]");
-    EXPECT_EQ(Format(CFSTR("[%@][%@][%@]"), CFSTR("Pad 1"), number.get(), static_cast<CFTypeRef>(nullptr)),
+    EXPECT_EQ(Format(CFSTR("[%s][%s][%.2s]"), "kit", static_cast<const char*>(nullptr), "abc"),
+              "[kit][(null)][ab]");
+    EXPECT_EQ(Format(CFSTR("[%@][%@][%@]"), CFSTR("Pad 1"), number.get(),
+                     static_cast<CFTypeRef>(nullptr)),
               "[Pad 1][0.5][(null)]");
-    EXPECT_EQ(Format(CFSTR("[%6@][%-6@]"), CFSTR("\xC3\xA9t\xC3\xA9"), CFSTR("ab")), "[   \xC3\xA9t\xC3\xA9][ab    ]");
+    EXPECT_EQ(Format(CFSTR("[%6@][%-6@]"), CFSTR("\xC3\xA9t\xC3\xA9"), CFSTR("ab")),
+              "[   \xC3\xA9t\xC3\xA9][ab    ]");
     EXPECT_EQ(Format(CFSTR("%c%c%C"), 'O', 0xE9, 0x20AC), "O\xC3\xA9\xE2\x82\xAC");
     EXPECT_NE(Format(CFSTR("%p"), static_cast<void*>(&number)), "");
 }
@@ -56,13 +66,15 @@ TEST_F(CFFormat, MalformedFormatsAreKeptAsWritten) {
     EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, nullptr), nullptr);
 }
 
-std::string FormatNumber(CFNumberFormatterRef formatter, double value, CFNumberType type = kCFNumberFloat64Type) {
+std::string FormatNumber(CFNumberFormatterRef formatter, double value,
+                         CFNumberType type = kCFNumberFloat64Type) {
     CFRef<CFStringRef> str;
     if (type == kCFNumberFloat32Type) {
         auto f = static_cast<float>(value);
         str.Reset(CFNumberFormatterCreateStringWithValue(nullptr, formatter, type, &f));
     } else {
-        str.Reset(CFNumberFormatterCreateStringWithValue(nullptr, formatter, kCFNumberFloat64Type, &value));
+        str.Reset(CFNumberFormatterCreateStringWithValue(nullptr, formatter, kCFNumberFloat64Type,
+                                                         &value));
     }
     return Text(str.get());
 }
@@ -119,27 +131,31 @@ void ExpectFormatterTable(CFNumberFormatterRef formatter) {
 }
 
 TEST_F(CFFormat, DecimalStyleRoundsHalfEvenOnTheExactBinaryValue) {
-    CFRef<CFNumberFormatterRef> formatter(CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterDecimalStyle));
+    CFRef<CFNumberFormatterRef> formatter(
+        CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterDecimalStyle));
     ASSERT_TRUE(formatter);
     ExpectFormatterTable(formatter.get());
 }
 
 TEST_F(CFFormat, DecimalStyleIgnoresACommaDecimalProcessLocale) {
     CommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale available on this machine";
+    if (!comma.Active())
+        GTEST_SKIP() << "no comma-decimal locale available on this machine";
     CFRef<CFNumberFormatterRef> formatter(
         CFNumberFormatterCreate(nullptr, CFLocaleCopyCurrent(), kCFNumberFormatterDecimalStyle));
     ExpectFormatterTable(formatter.get());
 }
 
 TEST_F(CFFormat, FormatterSettingsAndDefaults) {
-    CFRef<CFNumberFormatterRef> formatter(CFNumberFormatterCreate(nullptr, CFLocaleGetSystem(),
-                                                                   kCFNumberFormatterDecimalStyle));
+    CFRef<CFNumberFormatterRef> formatter(
+        CFNumberFormatterCreate(nullptr, CFLocaleGetSystem(), kCFNumberFormatterDecimalStyle));
     // Decimal style starts with at most 3 fraction digits.
     EXPECT_EQ(FormatNumber(formatter.get(), 2.0 / 3.0), "0.667");
-    CFRef<CFTypeRef> maxDigits(CFNumberFormatterCopyProperty(formatter.get(), kCFNumberFormatterMaxFractionDigits));
+    CFRef<CFTypeRef> maxDigits(
+        CFNumberFormatterCopyProperty(formatter.get(), kCFNumberFormatterMaxFractionDigits));
     CFIndex digits = 0;
-    ASSERT_TRUE(CFNumberGetValue(static_cast<CFNumberRef>(maxDigits.get()), kCFNumberCFIndexType, &digits));
+    ASSERT_TRUE(
+        CFNumberGetValue(static_cast<CFNumberRef>(maxDigits.get()), kCFNumberCFIndexType, &digits));
     EXPECT_EQ(digits, 3);
     SetDigits(formatter.get(), kCFNumberFormatterMinFractionDigits, 2);
     EXPECT_EQ(FormatNumber(formatter.get(), 1.5), "1.50");
@@ -148,19 +164,25 @@ TEST_F(CFFormat, FormatterSettingsAndDefaults) {
     SetDigits(formatter.get(), kCFNumberFormatterMinIntegerDigits, 0);
     EXPECT_EQ(FormatNumber(formatter.get(), 0.5), ".5");
     SetDigits(formatter.get(), kCFNumberFormatterMinIntegerDigits, 1);
-    CFNumberFormatterSetProperty(formatter.get(), kCFNumberFormatterUseGroupingSeparator, kCFBooleanFalse);
+    CFNumberFormatterSetProperty(formatter.get(), kCFNumberFormatterUseGroupingSeparator,
+                                 kCFBooleanFalse);
     EXPECT_EQ(FormatNumber(formatter.get(), 1234.5), "1234.5");
     SInt64 smallest = std::numeric_limits<SInt64>::min();
-    CFNumberFormatterSetProperty(formatter.get(), kCFNumberFormatterUseGroupingSeparator, kCFBooleanTrue);
-    CFRef<CFStringRef> integer(
-        CFNumberFormatterCreateStringWithValue(nullptr, formatter.get(), kCFNumberSInt64Type, &smallest));
+    CFNumberFormatterSetProperty(formatter.get(), kCFNumberFormatterUseGroupingSeparator,
+                                 kCFBooleanTrue);
+    CFRef<CFStringRef> integer(CFNumberFormatterCreateStringWithValue(
+        nullptr, formatter.get(), kCFNumberSInt64Type, &smallest));
     EXPECT_EQ(Text(integer.get()), "-9,223,372,036,854,775,808");
     EXPECT_EQ(FormatNumber(formatter.get(), std::nan("")), "NaN");
 
-    CFRef<CFNumberFormatterRef> plain(CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterNoStyle));
+    CFRef<CFNumberFormatterRef> plain(
+        CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterNoStyle));
     EXPECT_EQ(FormatNumber(plain.get(), 1234.56), "1235");
-    EXPECT_EQ(CFNumberFormatterCreateStringWithNumber(nullptr, nullptr, MakeDouble(1).get()), nullptr);
-    EXPECT_EQ(CFNumberFormatterCreateStringWithValue(nullptr, plain.get(), kCFNumberFloat64Type, nullptr), nullptr);
+    EXPECT_EQ(CFNumberFormatterCreateStringWithNumber(nullptr, nullptr, MakeDouble(1).get()),
+              nullptr);
+    EXPECT_EQ(
+        CFNumberFormatterCreateStringWithValue(nullptr, plain.get(), kCFNumberFloat64Type, nullptr),
+        nullptr);
 }
 
 } // namespace

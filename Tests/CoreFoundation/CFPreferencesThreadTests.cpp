@@ -20,11 +20,15 @@ protected:
         setenv("XDG_CONFIG_HOME", mConfig.c_str(), 1);
     }
     void TearDown() override {
-        if (mOldConfig) setenv("XDG_CONFIG_HOME", mOldConfig->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (mOldConfig)
+            setenv("XDG_CONFIG_HOME", mOldConfig->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
-    CFRef<CFTypeRef> Copy(CFStringRef key, CFStringRef app) { return CFRef<CFTypeRef>(CFPreferencesCopyAppValue(key, app)); }
+    CFRef<CFTypeRef> Copy(CFStringRef key, CFStringRef app) {
+        return CFRef<CFTypeRef>(CFPreferencesCopyAppValue(key, app));
+    }
 
     CFRef<CFDictionaryRef> ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -33,8 +37,8 @@ protected:
         std::string bytes = text.str();
         CFRef<CFDataRef> data(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
                                            static_cast<CFIndex>(bytes.size())));
-        return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(
-            CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr)));
+        return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(CFPropertyListCreateWithData(
+            nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr)));
     }
 
     TempFolder mFolder;
@@ -51,7 +55,8 @@ TEST_F(CFPreferences, ValuesRoundTripThroughTheApplicationsFile) {
     CFPreferencesSetAppValue(CFSTR("AbsoluteMIDINotes"), kCFBooleanFalse, kApp);
     CFPreferencesSetAppValue(CFSTR("MaximumPadVelocity"), maximum.get(), kApp);
     auto folder = MakeMutableDictionary();
-    CFDictionarySetValue(folder.get(), CFSTR("kits"), CFSTR("/Library/Audio/Presets/Plondavertisk/TarvokinelleKits"));
+    CFDictionarySetValue(folder.get(), CFSTR("kits"),
+                         CFSTR("/Library/Audio/Presets/Plondavertisk/TarvokinelleKits"));
     CFPreferencesSetAppValue(CFSTR("Folders"), folder.get(), kApp);
     // The store keeps its own copy: later changes by the caller do not reach it.
     CFDictionarySetValue(folder.get(), CFSTR("kits"), CFSTR("changed"));
@@ -59,10 +64,12 @@ TEST_F(CFPreferences, ValuesRoundTripThroughTheApplicationsFile) {
     EXPECT_EQ(Copy(CFSTR("GammaCorrection"), kApp).get(), kCFBooleanTrue);
     auto stored = Copy(CFSTR("MaximumPadVelocity"), kApp);
     SInt32 read = 0;
-    ASSERT_TRUE(CFNumberGetValue(static_cast<CFNumberRef>(stored.get()), kCFNumberSInt32Type, &read));
+    ASSERT_TRUE(
+        CFNumberGetValue(static_cast<CFNumberRef>(stored.get()), kCFNumberSInt32Type, &read));
     EXPECT_EQ(read, 127);
     auto folders = Copy(CFSTR("Folders"), kApp);
-    EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(folders.get()), CFSTR("kits")))),
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(
+                  static_cast<CFDictionaryRef>(folders.get()), CFSTR("kits")))),
               "/Library/Audio/Presets/Plondavertisk/TarvokinelleKits");
     EXPECT_FALSE(Copy(CFSTR("Missing"), kApp));
 
@@ -89,9 +96,11 @@ TEST_F(CFPreferences, AnExistingFileIsReadOnFirstUse) {
     std::filesystem::create_directories(mConfig);
     std::ofstream(mConfig + "/com.plondavertisk.TkHandWritten.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>PadsTransmitVelocity</key><true/><key>MaximumPadVelocity</key><integer>100</integer>"
+           "<key>PadsTransmitVelocity</key><true/><key>MaximumPadVelocity</key><integer>100</"
+           "integer>"
            "</dict></plist>\n";
-    EXPECT_EQ(Copy(CFSTR("PadsTransmitVelocity"), CFSTR("com.plondavertisk.TkHandWritten")).get(), kCFBooleanTrue);
+    EXPECT_EQ(Copy(CFSTR("PadsTransmitVelocity"), CFSTR("com.plondavertisk.TkHandWritten")).get(),
+              kCFBooleanTrue);
     // A damaged file reads as empty preferences and is replaced on the next write.
     std::ofstream(mConfig + "/com.plondavertisk.TkDamaged.plist") << "<plist><dict><key>x";
     EXPECT_FALSE(Copy(CFSTR("x"), CFSTR("com.plondavertisk.TkDamaged")));
@@ -132,18 +141,21 @@ TEST_F(CFPreferences, ManyThreadsSetReadAndSynchroniseAtOnce) {
             for (int i = 0; i < 50; ++i) {
                 CFPreferencesSetAppValue(key.get(), MakeInt64(i).get(), kApp);
                 CFRef<CFTypeRef> value(CFPreferencesCopyAppValue(key.get(), kApp));
-                if (i % 10 == 0) CFPreferencesAppSynchronize(kApp);
+                if (i % 10 == 0)
+                    CFPreferencesAppSynchronize(kApp);
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     ASSERT_TRUE(CFPreferencesAppSynchronize(kApp));
     auto onDisk = ReadFile(mConfig + "/com.plondavertisk.TkPreferencesTest.plist");
     ASSERT_TRUE(onDisk);
     for (int t = 0; t < 6; ++t) {
         SInt64 last = 0;
         auto key = MakeString("Key" + std::to_string(t));
-        ASSERT_TRUE(CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(onDisk.get(), key.get())),
-                                     kCFNumberSInt64Type, &last));
+        ASSERT_TRUE(CFNumberGetValue(
+            static_cast<CFNumberRef>(CFDictionaryGetValue(onDisk.get(), key.get())),
+            kCFNumberSInt64Type, &last));
         EXPECT_EQ(last, 49);
     }
 }

@@ -5,12 +5,12 @@
 #include "MiniXml.h"
 
 #include <cfloat>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -22,33 +22,41 @@ CFRef<CFDataRef> DataOf(const std::string& text) {
 }
 
 std::string TextOf(CFDataRef data) {
-    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)), static_cast<std::size_t>(CFDataGetLength(data)));
+    return std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(data)),
+                       static_cast<std::size_t>(CFDataGetLength(data)));
 }
 
 CFRef<CFTypeRef> Parse(const std::string& xml, CFOptionFlags options = kCFPropertyListImmutable,
                        CFRef<CFErrorRef>* error = nullptr) {
     CFErrorRef raw = nullptr;
     CFPropertyListFormat format = kCFPropertyListBinaryFormat_v1_0;
-    CFRef<CFTypeRef> value(CFPropertyListCreateWithData(nullptr, DataOf(xml).get(), options, &format, &raw));
+    CFRef<CFTypeRef> value(
+        CFPropertyListCreateWithData(nullptr, DataOf(xml).get(), options, &format, &raw));
     if (value) {
         EXPECT_EQ(format, kCFPropertyListXMLFormat_v1_0);
     }
-    if (error) error->Reset(raw);
-    else if (raw) CFRelease(raw);
+    if (error)
+        error->Reset(raw);
+    else if (raw)
+        CFRelease(raw);
     return value;
 }
 
 CFRef<CFDataRef> Write(CFTypeRef value, CFRef<CFErrorRef>* error = nullptr) {
     CFErrorRef raw = nullptr;
-    CFRef<CFDataRef> data(CFPropertyListCreateData(nullptr, value, kCFPropertyListXMLFormat_v1_0, 0, &raw));
-    if (error) error->Reset(raw);
-    else if (raw) CFRelease(raw);
+    CFRef<CFDataRef> data(
+        CFPropertyListCreateData(nullptr, value, kCFPropertyListXMLFormat_v1_0, 0, &raw));
+    if (error)
+        error->Reset(raw);
+    else if (raw)
+        CFRelease(raw);
     return data;
 }
 
 std::string Wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n" +
            body + "\n</plist>\n";
 }
@@ -71,21 +79,26 @@ const double kReals[] = {0.1,
 // A kit-like value holding every type once or more.
 CFRef<CFMutableDictionaryRef> EveryType() {
     auto dict = MakeMutableDictionary();
-    CFDictionarySetValue(dict.get(), CFSTR("kitName"), CFSTR("Fat <Kit> & \"friends\" \xF0\x9F\xA5\x81 caf\xC3\xA9"));
+    CFDictionarySetValue(dict.get(), CFSTR("kitName"),
+                         CFSTR("Fat <Kit> & \"friends\" \xF0\x9F\xA5\x81 caf\xC3\xA9"));
     CFDictionarySetValue(dict.get(), CFSTR("empty"), CFSTR(""));
     CFDictionarySetValue(dict.get(), CFSTR("versionNumber"), MakeInt64(110).get());
-    CFDictionarySetValue(dict.get(), CFSTR("smallest"), MakeInt64(std::numeric_limits<SInt64>::min()).get());
-    CFDictionarySetValue(dict.get(), CFSTR("largest"), MakeInt64(std::numeric_limits<SInt64>::max()).get());
+    CFDictionarySetValue(dict.get(), CFSTR("smallest"),
+                         MakeInt64(std::numeric_limits<SInt64>::min()).get());
+    CFDictionarySetValue(dict.get(), CFSTR("largest"),
+                         MakeInt64(std::numeric_limits<SInt64>::max()).get());
     CFDictionarySetValue(dict.get(), CFSTR("on"), kCFBooleanTrue);
     CFDictionarySetValue(dict.get(), CFSTR("off"), kCFBooleanFalse);
     std::vector<UInt8> bytes;
-    for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<UInt8>(i * 37));
+    for (int i = 0; i < 100; ++i)
+        bytes.push_back(static_cast<UInt8>(i * 37));
     CFRef<CFDataRef> data(CFDataCreate(nullptr, bytes.data(), static_cast<CFIndex>(bytes.size())));
     CFDictionarySetValue(dict.get(), CFSTR("blob"), data.get());
     CFRef<CFDataRef> noBytes(CFDataCreate(nullptr, nullptr, 0));
     CFDictionarySetValue(dict.get(), CFSTR("noBytes"), noBytes.get());
     auto reals = MakeMutableArray();
-    for (double r : kReals) CFArrayAppendValue(reals.get(), MakeDouble(r).get());
+    for (double r : kReals)
+        CFArrayAppendValue(reals.get(), MakeDouble(r).get());
     CFDictionarySetValue(dict.get(), CFSTR("reals"), reals.get());
     float single = 9.6f;
     CFRef<CFNumberRef> floatNumber(CFNumberCreate(nullptr, kCFNumberFloat32Type, &single));
@@ -104,22 +117,27 @@ TEST_F(CFPropertyList, EveryTypeRoundTripsAndRealsReadBackBitForBit) {
     auto back = Parse(TextOf(xml.get()));
     ASSERT_TRUE(back) << TextOf(xml.get());
     EXPECT_TRUE(CFEqual(back.get(), original.get()));
-    auto reals = static_cast<CFArrayRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("reals")));
+    auto reals = static_cast<CFArrayRef>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("reals")));
     ASSERT_EQ(CFArrayGetCount(reals), static_cast<CFIndex>(std::size(kReals)));
     for (std::size_t i = 0; i < std::size(kReals); ++i) {
-        auto number = static_cast<CFNumberRef>(CFArrayGetValueAtIndex(reals, static_cast<CFIndex>(i)));
+        auto number =
+            static_cast<CFNumberRef>(CFArrayGetValueAtIndex(reals, static_cast<CFIndex>(i)));
         EXPECT_EQ(CFNumberGetType(number), kCFNumberFloat64Type);
         double value = 1;
         ASSERT_TRUE(CFNumberGetValue(number, kCFNumberFloat64Type, &value));
-        EXPECT_EQ(std::memcmp(&value, &kReals[i], sizeof value), 0) << "real " << i << ": " << kReals[i];
+        EXPECT_EQ(std::memcmp(&value, &kReals[i], sizeof value), 0)
+            << "real " << i << ": " << kReals[i];
     }
     // A Float32 number is written as a real and reads back as the same value in a Float64.
-    auto single = static_cast<CFNumberRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("single")));
+    auto single = static_cast<CFNumberRef>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("single")));
     double widened = 0;
     ASSERT_TRUE(CFNumberGetValue(single, kCFNumberFloat64Type, &widened));
     EXPECT_EQ(widened, static_cast<double>(9.6f));
     EXPECT_EQ(CFNumberGetType(single), kCFNumberFloat64Type);
-    auto integer = static_cast<CFNumberRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("smallest")));
+    auto integer = static_cast<CFNumberRef>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(back.get()), CFSTR("smallest")));
     EXPECT_EQ(CFNumberGetType(integer), kCFNumberSInt64Type);
 }
 
@@ -159,7 +177,8 @@ TEST_F(CFPropertyList, WrittenXmlMatchesAHandWrittenFixture) {
     auto xml = Write(dict.get());
     ASSERT_TRUE(xml);
     const std::string written = TextOf(xml.get());
-    EXPECT_EQ(MiniXml::Canonical(MiniXml::Reader(written).Root()), MiniXml::Canonical(MiniXml::Reader(fixture).Root()))
+    EXPECT_EQ(MiniXml::Canonical(MiniXml::Reader(written).Root()),
+              MiniXml::Canonical(MiniXml::Reader(fixture).Root()))
         << written;
     EXPECT_NE(written.find("<real>-0"), std::string::npos) << "negative zero keeps its sign";
     // And the reader takes the fixture to the same value.
@@ -180,13 +199,17 @@ TEST_F(CFPropertyList, ReadsWhatOtherWritersProduce) {
     ASSERT_TRUE(value);
     auto dict = static_cast<CFDictionaryRef>(value.get());
     SInt64 ten = 0;
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("a"))), kCFNumberSInt64Type, &ten);
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("a"))),
+                     kCFNumberSInt64Type, &ten);
     EXPECT_EQ(ten, 10);
-    EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(dict, CFSTR("")))), "A\xF0\x9F\xA5\x81<raw>&'");
+    EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(dict, CFSTR("")))),
+              "A\xF0\x9F\xA5\x81<raw>&'");
     EXPECT_EQ(CFDataGetLength(static_cast<CFDataRef>(CFDictionaryGetValue(dict, CFSTR("b")))), 4);
     double tiny = 1, half = 0;
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("c"))), kCFNumberFloat64Type, &tiny);
-    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("d"))), kCFNumberFloat64Type, &half);
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("c"))),
+                     kCFNumberFloat64Type, &tiny);
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(dict, CFSTR("d"))),
+                     kCFNumberFloat64Type, &half);
     EXPECT_EQ(tiny, 0.0);
     EXPECT_EQ(half, 0.5);
     EXPECT_EQ(CFDictionaryGetValue(dict, CFSTR("e")), kCFBooleanTrue);
@@ -198,14 +221,14 @@ TEST_F(CFPropertyList, ReadsWhatOtherWritersProduce) {
 TEST_F(CFPropertyList, MutabilityOptionsDecideWhatCanChange) {
     const std::string xml = Wrap("<dict><key>list</key><array><string>a</string></array></dict>");
     auto frozen = Parse(xml, kCFPropertyListImmutable);
-    auto list = static_cast<CFMutableArrayRef>(
-        const_cast<void*>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(frozen.get()), CFSTR("list"))));
+    auto list = static_cast<CFMutableArrayRef>(const_cast<void*>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(frozen.get()), CFSTR("list"))));
     CFArrayAppendValue(list, CFSTR("b"));
     EXPECT_EQ(CFArrayGetCount(list), 1);
 
     auto containers = Parse(xml, kCFPropertyListMutableContainers);
-    list = static_cast<CFMutableArrayRef>(
-        const_cast<void*>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(containers.get()), CFSTR("list"))));
+    list = static_cast<CFMutableArrayRef>(const_cast<void*>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(containers.get()), CFSTR("list"))));
     CFArrayAppendValue(list, CFSTR("b"));
     EXPECT_EQ(CFArrayGetCount(list), 2);
     auto leaf = static_cast<CFMutableStringRef>(const_cast<void*>(CFArrayGetValueAtIndex(list, 0)));
@@ -213,8 +236,8 @@ TEST_F(CFPropertyList, MutabilityOptionsDecideWhatCanChange) {
     EXPECT_EQ(Text(leaf), "a");
 
     auto everything = Parse(xml, kCFPropertyListMutableContainersAndLeaves);
-    list = static_cast<CFMutableArrayRef>(
-        const_cast<void*>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(everything.get()), CFSTR("list"))));
+    list = static_cast<CFMutableArrayRef>(const_cast<void*>(
+        CFDictionaryGetValue(static_cast<CFDictionaryRef>(everything.get()), CFSTR("list"))));
     leaf = static_cast<CFMutableStringRef>(const_cast<void*>(CFArrayGetValueAtIndex(list, 0)));
     CFStringAppend(leaf, CFSTR("!"));
     EXPECT_EQ(Text(leaf), "a!");
@@ -263,11 +286,13 @@ TEST_F(CFPropertyList, MalformedAndHostileListsFailCleanly) {
         {"reference to NUL", Wrap("<string>&#0;</string>")},
         {"reference to a surrogate", Wrap("<string>&#xD800;</string>")},
         {"unterminated reference", Wrap("<string>&amp</string>")},
-        {"raw control character", Wrap("<string>a\x01" "b</string>")},
+        {"raw control character", Wrap("<string>a\x01"
+                                       "b</string>")},
         {"NUL byte", Wrap(std::string("<string>a\0b</string>", 18))},
         {"not UTF-8", Wrap("<string>caf\xE9</string>")},
         {"unterminated comment", "<plist><!-- <true/></plist>"},
-        {"internal DTD subset", "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>"},
+        {"internal DTD subset",
+         "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><string>&a;</string></plist>"},
         {"content after the list", Wrap("<true/>") + "<false/>"},
         {"binary list", "bplist00\x01\x02\x03"},
         {"unquoted attribute", "<plist version=1.0><true/></plist>"},
@@ -299,18 +324,22 @@ TEST_F(CFPropertyList, EveryTruncationOfAValidListFails) {
 TEST_F(CFPropertyList, NestingIsLimitedWithoutRecursion) {
     auto nested = [](std::size_t depth) {
         std::string xml = "<plist>";
-        for (std::size_t i = 0; i < depth; ++i) xml += "<array>";
-        for (std::size_t i = 0; i < depth; ++i) xml += "</array>";
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "<array>";
+        for (std::size_t i = 0; i < depth; ++i)
+            xml += "</array>";
         return xml + "</plist>";
     };
     EXPECT_TRUE(Parse(nested(static_cast<std::size_t>(kCFPropertyListMaxDepth))));
     EXPECT_FALSE(Parse(nested(static_cast<std::size_t>(kCFPropertyListMaxDepth) + 1)));
     CFRef<CFErrorRef> error;
     EXPECT_FALSE(Parse(nested(100000), kCFPropertyListImmutable, &error));
-    EXPECT_NE(Text(CFRef<CFStringRef>(CFErrorCopyDescription(error.get())).get()).find("nested"), std::string::npos);
+    EXPECT_NE(Text(CFRef<CFStringRef>(CFErrorCopyDescription(error.get())).get()).find("nested"),
+              std::string::npos);
     // Unclosed, and dicts too.
     std::string open = "<plist>";
-    for (int i = 0; i < 100000; ++i) open += "<dict><key>k</key>";
+    for (int i = 0; i < 100000; ++i)
+        open += "<dict><key>k</key>";
     EXPECT_FALSE(Parse(open));
 }
 
@@ -318,9 +347,11 @@ TEST_F(CFPropertyList, OversizedInputIsRefusedUnread) {
     std::string big = Wrap("<string>" + std::string(5 * 1024 * 1024, 'x') + "</string>");
     CFRef<CFErrorRef> error;
     EXPECT_FALSE(Parse(big, kCFPropertyListImmutable, &error));
-    EXPECT_NE(Text(CFRef<CFStringRef>(CFErrorCopyDescription(error.get())).get()).find("larger"), std::string::npos);
+    EXPECT_NE(Text(CFRef<CFStringRef>(CFErrorCopyDescription(error.get())).get()).find("larger"),
+              std::string::npos);
     // Just under the limit still reads.
-    std::string fits = Wrap("<string>" + std::string(kCFPropertyListMaxBytes - 400, 'x') + "</string>");
+    std::string fits =
+        Wrap("<string>" + std::string(kCFPropertyListMaxBytes - 400, 'x') + "</string>");
     EXPECT_TRUE(Parse(fits));
 }
 
@@ -333,7 +364,8 @@ TEST_F(CFPropertyList, BinaryJunkNeverParses) {
             state = state * 1664525u + 1013904223u;
             junk += static_cast<char>(state >> 24);
         }
-        if (round % 2) junk = "<plist><array>" + junk; // junk behind a plausible start
+        if (round % 2)
+            junk = "<plist><array>" + junk; // junk behind a plausible start
         EXPECT_FALSE(Parse(junk)) << "round " << round;
     }
 }
@@ -347,7 +379,8 @@ TEST_F(CFPropertyList, WriterRefusesWhatIsNotAPropertyList) {
     CFArrayAppendValue(withInf.get(), MakeDouble(std::numeric_limits<double>::infinity()).get());
     auto withControl = MakeMutableArray();
     CFArrayAppendValue(withControl.get(), MakeString("bell\x07").get());
-    CFRef<CFNumberFormatterRef> formatter(CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterDecimalStyle));
+    CFRef<CFNumberFormatterRef> formatter(
+        CFNumberFormatterCreate(nullptr, nullptr, kCFNumberFormatterDecimalStyle));
     auto withFormatter = MakeMutableArray();
     CFArrayAppendValue(withFormatter.get(), formatter.get());
     auto deep = MakeMutableArray();
@@ -359,24 +392,27 @@ TEST_F(CFPropertyList, WriterRefusesWhatIsNotAPropertyList) {
     // A container holding itself is refused by the depth limit instead of looping.
     auto cycle = MakeMutableArray();
     CFArrayAppendValue(cycle.get(), cycle.get());
-    for (CFTypeRef bad : {static_cast<CFTypeRef>(dict.get()), static_cast<CFTypeRef>(withNaN.get()),
-                          static_cast<CFTypeRef>(withInf.get()), static_cast<CFTypeRef>(withControl.get()),
-                          static_cast<CFTypeRef>(withFormatter.get()), static_cast<CFTypeRef>(deep.get()),
-                          static_cast<CFTypeRef>(cycle.get()), static_cast<CFTypeRef>(nullptr)}) {
+    for (CFTypeRef bad :
+         {static_cast<CFTypeRef>(dict.get()), static_cast<CFTypeRef>(withNaN.get()),
+          static_cast<CFTypeRef>(withInf.get()), static_cast<CFTypeRef>(withControl.get()),
+          static_cast<CFTypeRef>(withFormatter.get()), static_cast<CFTypeRef>(deep.get()),
+          static_cast<CFTypeRef>(cycle.get()), static_cast<CFTypeRef>(nullptr)}) {
         CFRef<CFErrorRef> error;
         EXPECT_FALSE(Write(bad, &error));
         EXPECT_TRUE(error);
         EXPECT_FALSE(CFPropertyListIsValid(bad, kCFPropertyListXMLFormat_v1_0));
     }
     CFArrayRemoveAllValues(cycle.get()); // break the cycle so the array is freed
-    EXPECT_FALSE(CFPropertyListCreateData(nullptr, CFSTR("x"), kCFPropertyListBinaryFormat_v1_0, 0, nullptr));
+    EXPECT_FALSE(CFPropertyListCreateData(nullptr, CFSTR("x"), kCFPropertyListBinaryFormat_v1_0, 0,
+                                          nullptr));
     EXPECT_TRUE(CFPropertyListIsValid(EveryType().get(), kCFPropertyListXMLFormat_v1_0));
 }
 
 TEST_F(CFPropertyList, CommaDecimalLocaleChangesNothing) {
     auto xmlInC = Write(EveryType().get());
     CommaLocale comma;
-    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale available on this machine";
+    if (!comma.Active())
+        GTEST_SKIP() << "no comma-decimal locale available on this machine";
     auto original = EveryType();
     auto xml = Write(original.get());
     ASSERT_TRUE(xml);
@@ -393,17 +429,20 @@ TEST_F(CFPropertyList, CommaDecimalLocaleChangesNothing) {
 // Every input kept with the fuzz target (its seeds and any input that once failed) is
 // replayed here with the same checks the fuzz target makes.
 TEST_F(CFPropertyList, FuzzCorpusInputsRoundTrip) {
-    const std::filesystem::path folder = std::filesystem::path(TK_SOURCE_DIR) / "Tests/Fuzz/corpus/plist_fuzz";
+    const std::filesystem::path folder =
+        std::filesystem::path(TK_SOURCE_DIR) / "Tests/Fuzz/corpus/plist_fuzz";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int parsed = 0, files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file())
+            continue;
         ++files;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
         auto value = Parse(bytes.str());
-        if (!value) continue;
+        if (!value)
+            continue;
         ++parsed;
         auto written = Write(value.get());
         ASSERT_TRUE(written) << entry.path();

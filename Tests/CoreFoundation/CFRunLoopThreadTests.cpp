@@ -25,16 +25,20 @@ struct TimerLog {
 void LogTimer(CFRunLoopTimerRef timer, void* info) {
     auto* log = static_cast<TimerLog*>(info);
     ++log->fired;
-    if (log->extra) log->extra();
-    if (log->invalidateAfter && log->fired == log->invalidateAfter) CFRunLoopTimerInvalidate(timer);
-    if (log->stopAfter && log->fired == log->stopAfter) CFRunLoopStop(CFRunLoopGetCurrent());
-    if (log->throwEachTime) throw std::runtime_error("test callback failure");
+    if (log->extra)
+        log->extra();
+    if (log->invalidateAfter && log->fired == log->invalidateAfter)
+        CFRunLoopTimerInvalidate(timer);
+    if (log->stopAfter && log->fired == log->stopAfter)
+        CFRunLoopStop(CFRunLoopGetCurrent());
+    if (log->throwEachTime)
+        throw std::runtime_error("test callback failure");
 }
 
 CFRef<CFRunLoopTimerRef> MakeTimer(TimerLog& log, double delay, double interval) {
     CFRunLoopTimerContext context{0, &log, nullptr, nullptr, nullptr};
-    return CFRef<CFRunLoopTimerRef>(CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent() + delay, interval, 0, 0,
-                                                         LogTimer, &context));
+    return CFRef<CFRunLoopTimerRef>(CFRunLoopTimerCreate(
+        nullptr, CFAbsoluteTimeGetCurrent() + delay, interval, 0, 0, LogTimer, &context));
 }
 
 TEST_F(CFRunLoop, AOneShotTimerFiresOnceAndIsInvalidated) {
@@ -58,7 +62,8 @@ TEST_F(CFRunLoop, ARepeatingTimerFiresUntilInvalidated) {
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer.get(), kCFRunLoopDefaultMode);
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 5.0, false), kCFRunLoopRunFinished);
     EXPECT_EQ(log.fired, 5);
-    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start, 0.0499); // the fifth firing is 4 intervals after the first
+    EXPECT_GE(CFAbsoluteTimeGetCurrent() - start,
+              0.0499); // the fifth firing is 4 intervals after the first
     EXPECT_FALSE(CFRunLoopTimerIsValid(timer.get()));
 }
 
@@ -84,7 +89,8 @@ TEST_F(CFRunLoop, TimersFireOnlyInTheirModes) {
     CFRunLoopRemoveTimer(rl, modalTimer.get(), modal);
     EXPECT_TRUE(CFRunLoopTimerIsValid(modalTimer.get()));
     const int modalBefore = modalLog.fired;
-    EXPECT_EQ(CFRunLoopRunInMode(modal, 0.02, false), kCFRunLoopRunTimedOut); // the common timer remains
+    EXPECT_EQ(CFRunLoopRunInMode(modal, 0.02, false),
+              kCFRunLoopRunTimedOut); // the common timer remains
     EXPECT_EQ(modalLog.fired, modalBefore);
     CFRunLoopTimerInvalidate(commonTimer.get());
     CFRunLoopTimerInvalidate(modalTimer.get());
@@ -119,10 +125,12 @@ TEST_F(CFRunLoop, StopEndsTheInnermostRunAndNestedRunsKeepTheirModes) {
         outerMode = Text(CFRef<CFStringRef>(CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent())).get());
         CFRunLoopAddTimer(CFRunLoopGetCurrent(), innerTimer.get(), nestedMode);
         inner.extra = [&] {
-            innerMode = Text(CFRef<CFStringRef>(CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent())).get());
+            innerMode =
+                Text(CFRef<CFStringRef>(CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent())).get());
         };
         nestedResult = CFRunLoopRunInMode(nestedMode, 5.0, false);
-        afterNested = Text(CFRef<CFStringRef>(CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent())).get());
+        afterNested =
+            Text(CFRef<CFStringRef>(CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent())).get());
     };
     auto outerTimer = MakeTimer(outer, 0, 0.5);
     CFRunLoopAddTimer(CFRunLoopGetCurrent(), outerTimer.get(), kCFRunLoopDefaultMode);
@@ -160,7 +168,9 @@ const void* RetainInfo(const void* info) {
     ++static_cast<Counter*>(const_cast<void*>(info))->retains;
     return info;
 }
-void ReleaseInfo(const void* info) { ++static_cast<Counter*>(const_cast<void*>(info))->releases; }
+void ReleaseInfo(const void* info) {
+    ++static_cast<Counter*>(const_cast<void*>(info))->releases;
+}
 
 TEST_F(CFRunLoop, TimerContextsAreRetainedForTheTimersLife) {
     Counter counter;
@@ -223,17 +233,20 @@ TEST_F(CFRunLoop, BlocksPostedFromManyThreadsRunInOrderOnTheOwningThread) {
         posters.emplace_back([&, p] {
             for (int i = 0; i < 500; ++i)
                 CFRunLoopPerformBlock(worker.Get(), kCFRunLoopDefaultMode, [&, p, i] {
-                    if (CFRunLoopGetCurrent() != worker.Get()) wrongThread = true;
+                    if (CFRunLoopGetCurrent() != worker.Get())
+                        wrongThread = true;
                     seen[static_cast<std::size_t>(p)].push_back(i);
                 });
         });
     }
-    for (auto& poster : posters) poster.join();
+    for (auto& poster : posters)
+        poster.join();
     worker.Sync([] {});
     EXPECT_FALSE(wrongThread);
     for (const auto& list : seen) {
         ASSERT_EQ(list.size(), 500u);
-        for (int i = 0; i < 500; ++i) EXPECT_EQ(list[static_cast<std::size_t>(i)], i);
+        for (int i = 0; i < 500; ++i)
+            EXPECT_EQ(list[static_cast<std::size_t>(i)], i);
     }
     // A block for another mode waits until the loop runs in that mode.
     std::atomic<bool> modalRan{false};
@@ -247,9 +260,15 @@ TEST_F(CFRunLoop, BlocksPostedFromManyThreadsRunInOrderOnTheOwningThread) {
 struct SourceLog {
     std::atomic<int> performed{0}, scheduled{0}, cancelled{0};
 };
-void SourcePerform(void* info) { ++static_cast<SourceLog*>(info)->performed; }
-void SourceSchedule(void* info, CFRunLoopRef, CFStringRef) { ++static_cast<SourceLog*>(info)->scheduled; }
-void SourceCancel(void* info, CFRunLoopRef, CFStringRef) { ++static_cast<SourceLog*>(info)->cancelled; }
+void SourcePerform(void* info) {
+    ++static_cast<SourceLog*>(info)->performed;
+}
+void SourceSchedule(void* info, CFRunLoopRef, CFStringRef) {
+    ++static_cast<SourceLog*>(info)->scheduled;
+}
+void SourceCancel(void* info, CFRunLoopRef, CFStringRef) {
+    ++static_cast<SourceLog*>(info)->cancelled;
+}
 
 TEST_F(CFRunLoop, SourcesSignalledFromOtherThreadsArePerformedOnTheirRunLoop) {
     SourceLog log;
@@ -319,7 +338,8 @@ TEST_F(CFRunLoop, TimersOnAnotherThreadCanBeInvalidatedFromHere) {
         timer = MakeTimer(log, 0, 0.002);
         CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer.get(), kCFRunLoopDefaultMode);
     });
-    while (fired < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (fired < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     CFRunLoopTimerInvalidate(timer.get());
     worker.Sync([] {}); // a firing in progress has finished
     const int after = fired;
@@ -340,7 +360,8 @@ TEST_F(CFRunLoop, ReferenceCountsAreExactUnderContention) {
                 CFRelease(shared.get());
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(CFGetRetainCount(shared.get()), 1);
 }
 

@@ -14,7 +14,8 @@ class CFLeakCheckedTest : public ::testing::Test {
 protected:
     void SetUp() override { mLiveAtStart = CFPlatformLiveObjectCount(); }
     void TearDown() override {
-        EXPECT_EQ(CFPlatformLiveObjectCount(), mLiveAtStart) << "objects created by the test were not all released";
+        EXPECT_EQ(CFPlatformLiveObjectCount(), mLiveAtStart)
+            << "objects created by the test were not all released";
     }
 
 private:
@@ -22,10 +23,13 @@ private:
 };
 
 inline CFRef<CFStringRef> MakeString(const std::string& text) {
-    return CFRef<CFStringRef>(CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8));
+    return CFRef<CFStringRef>(
+        CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8));
 }
 
-inline std::string Text(CFStringRef str) { return CFPlatform::ToStdString(str); }
+inline std::string Text(CFStringRef str) {
+    return CFPlatform::ToStdString(str);
+}
 
 inline CFRef<CFNumberRef> MakeDouble(double value) {
     return CFRef<CFNumberRef>(CFNumberCreate(nullptr, kCFNumberFloat64Type, &value));
@@ -36,8 +40,8 @@ inline CFRef<CFNumberRef> MakeInt64(SInt64 value) {
 }
 
 inline CFRef<CFMutableDictionaryRef> MakeMutableDictionary() {
-    return CFRef<CFMutableDictionaryRef>(
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    return CFRef<CFMutableDictionaryRef>(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
 }
 
 inline CFRef<CFMutableArrayRef> MakeMutableArray() {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <stdexcept>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,24 +35,32 @@ public:
 private:
     void Skip() {
         for (;;) {
-            while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos]))) ++mPos;
-            if (mText.compare(mPos, 2, "<?") == 0) mPos = mText.find("?>", mPos) + 2;
-            else if (mText.compare(mPos, 4, "<!--") == 0) mPos = mText.find("-->", mPos) + 3;
-            else if (mText.compare(mPos, 2, "<!") == 0) mPos = mText.find('>', mPos) + 1;
-            else return;
+            while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos])))
+                ++mPos;
+            if (mText.compare(mPos, 2, "<?") == 0)
+                mPos = mText.find("?>", mPos) + 2;
+            else if (mText.compare(mPos, 4, "<!--") == 0)
+                mPos = mText.find("-->", mPos) + 3;
+            else if (mText.compare(mPos, 2, "<!") == 0)
+                mPos = mText.find('>', mPos) + 1;
+            else
+                return;
         }
     }
 
     Node ElementAt() {
-        if (mText[mPos] != '<') throw std::runtime_error("expected an element");
+        if (mText[mPos] != '<')
+            throw std::runtime_error("expected an element");
         std::size_t end = mText.find('>', mPos);
         std::string tag = mText.substr(mPos + 1, end - mPos - 1);
         mPos = end + 1;
         bool selfClosing = !tag.empty() && tag.back() == '/';
-        if (selfClosing) tag.pop_back();
+        if (selfClosing)
+            tag.pop_back();
         Node node;
         node.name = tag.substr(0, tag.find_first_of(" \t\n"));
-        if (selfClosing) return node;
+        if (selfClosing)
+            return node;
         for (;;) {
             std::size_t next = mText.find('<', mPos);
             node.text += Decode(mText.substr(mPos, next - mPos));
@@ -78,7 +86,11 @@ private:
             }
             std::size_t semi = raw.find(';', i);
             std::string entity = raw.substr(i + 1, semi - i - 1);
-            out += entity == "lt" ? "<" : entity == "gt" ? ">" : entity == "amp" ? "&" : entity == "quot" ? "\"" : "'";
+            out += entity == "lt"     ? "<"
+                   : entity == "gt"   ? ">"
+                   : entity == "amp"  ? "&"
+                   : entity == "quot" ? "\""
+                                      : "'";
             i = semi;
         }
         return out;
@@ -94,13 +106,15 @@ inline std::string Trimmed(const std::string& text) {
 }
 
 inline std::string Base64Decoded(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     unsigned accumulator = 0;
     int bits = 0;
     for (char c : text) {
         std::size_t v = alphabet.find(c);
-        if (v == std::string::npos) continue;
+        if (v == std::string::npos)
+            continue;
         accumulator = (accumulator << 6) | static_cast<unsigned>(v);
         bits += 6;
         if (bits >= 8) {
@@ -113,19 +127,23 @@ inline std::string Base64Decoded(const std::string& text) {
 
 // A canonical text of a property-list element tree.
 inline std::string Canonical(const Node& node) {
-    if (node.name == "plist") return "plist(" + (node.children.empty() ? "" : Canonical(node.children[0])) + ")";
+    if (node.name == "plist")
+        return "plist(" + (node.children.empty() ? "" : Canonical(node.children[0])) + ")";
     if (node.name == "dict") {
         std::vector<std::string> entries;
         for (std::size_t i = 0; i + 1 < node.children.size(); i += 2)
-            entries.push_back("key(" + node.children[i].text + ")=" + Canonical(node.children[i + 1]));
+            entries.push_back("key(" + node.children[i].text +
+                              ")=" + Canonical(node.children[i + 1]));
         std::sort(entries.begin(), entries.end());
         std::string out = "dict{";
-        for (const auto& e : entries) out += e + ";";
+        for (const auto& e : entries)
+            out += e + ";";
         return out + "}";
     }
     if (node.name == "array") {
         std::string out = "array[";
-        for (const auto& child : node.children) out += Canonical(child) + ",";
+        for (const auto& child : node.children)
+            out += Canonical(child) + ",";
         return out + "]";
     }
     if (node.name == "real") {
@@ -133,13 +151,16 @@ inline std::string Canonical(const Node& node) {
         std::snprintf(text, sizeof text, "%a", std::strtod(Trimmed(node.text).c_str(), nullptr));
         return std::string("real(") + text + ")";
     }
-    if (node.name == "integer") return "integer(" + std::to_string(std::strtoll(node.text.c_str(), nullptr, 10)) + ")";
+    if (node.name == "integer")
+        return "integer(" + std::to_string(std::strtoll(node.text.c_str(), nullptr, 10)) + ")";
     if (node.name == "data") {
         std::string out = "data(";
-        for (unsigned char c : Base64Decoded(node.text)) out += std::to_string(c) + " ";
+        for (unsigned char c : Base64Decoded(node.text))
+            out += std::to_string(c) + " ";
         return out + ")";
     }
-    if (node.name == "true" || node.name == "false") return node.name;
+    if (node.name == "true" || node.name == "false")
+        return node.name;
     return node.name + "(" + node.text + ")";
 }
 

@@ -9,7 +9,8 @@ class TempFolder {
 public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "cf-test-XXXXXX").string();
-        if (mkdtemp(pattern.data())) mPath = pattern;
+        if (mkdtemp(pattern.data()))
+            mPath = pattern;
     }
     ~TempFolder() {
         std::error_code error;

@@ -10,8 +10,8 @@
 namespace {
 
 CFRef<CFDictionaryRef> KitDictionary() {
-    CFRef<CFMutableDictionaryRef> kit(
-        CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    CFRef<CFMutableDictionaryRef> kit(CFDictionaryCreateMutable(
+        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     CFDictionarySetValue(kit.get(), CFSTR("kitName"), CFSTR("Benchmark Kit"));
     CFDictionarySetValue(kit.get(), CFSTR("Pad 1"), CFSTR("Kick"));
     CFDictionarySetValue(kit.get(), CFSTR("Pad 2"), CFSTR("Wood"));
@@ -23,7 +23,8 @@ CFRef<CFDictionaryRef> KitDictionary() {
         for (int index = 0; index < 99; ++index) {
             float value = 0.001f * static_cast<float>(pad * 99 + index) + 0.1f;
             CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberFloat32Type, &value));
-            CFRef<CFStringRef> key(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%02d:Parameter %d"), pad + 1, index));
+            CFRef<CFStringRef> key(CFStringCreateWithFormat(
+                nullptr, nullptr, CFSTR("%02d:Parameter %d"), pad + 1, index));
             CFDictionarySetValue(kit.get(), key.get(), number.get());
         }
     }
@@ -31,11 +32,13 @@ CFRef<CFDictionaryRef> KitDictionary() {
 }
 
 CFRef<CFDataRef> Write(CFTypeRef value) {
-    return CFRef<CFDataRef>(CFPropertyListCreateData(nullptr, value, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    return CFRef<CFDataRef>(
+        CFPropertyListCreateData(nullptr, value, kCFPropertyListXMLFormat_v1_0, 0, nullptr));
 }
 
 CFRef<CFTypeRef> Read(CFDataRef data) {
-    return CFRef<CFTypeRef>(CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr));
+    return CFRef<CFTypeRef>(
+        CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr));
 }
 
 void KitWrite(benchmark::State& state) {
@@ -53,7 +56,8 @@ void KitRead(benchmark::State& state) {
     auto xml = Write(KitDictionary().get());
     for (auto _ : state) {
         auto value = Read(xml.get());
-        if (!value) state.SkipWithError("the kit did not read back");
+        if (!value)
+            state.SkipWithError("the kit did not read back");
         benchmark::DoNotOptimize(value.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * CFDataGetLength(xml.get()));
@@ -63,7 +67,8 @@ void KitRoundTrip(benchmark::State& state) {
     auto kit = KitDictionary();
     for (auto _ : state) {
         auto value = Read(Write(kit.get()).get());
-        if (!CFEqual(value.get(), kit.get())) state.SkipWithError("the kit changed on the way");
+        if (!CFEqual(value.get(), kit.get()))
+            state.SkipWithError("the kit changed on the way");
     }
 }
 

@@ -40,7 +40,8 @@ struct __CFBundle final : Object {
     }
     std::optional<std::string> ExecutablePath() const {
         CFTypeRef name = CFDictionaryGetValue(mInfo.get(), kCFBundleExecutableKey);
-        if (!As<__CFString>(name) || StringText(static_cast<CFStringRef>(name)).empty()) return std::nullopt;
+        if (!As<__CFString>(name) || StringText(static_cast<CFStringRef>(name)).empty())
+            return std::nullopt;
         return mFolder + "/Contents/" + kCFBundleExecutableArchitecture + "/" +
                StringText(static_cast<CFStringRef>(name)) + ".so";
     }
@@ -50,7 +51,8 @@ struct __CFBundle final : Object {
         return mHandle != nullptr;
     }
     void* Symbol(const std::string& name) {
-        if (!Load()) return nullptr;
+        if (!Load())
+            return nullptr;
         std::lock_guard lock(mMutex);
         return dlsym(mHandle, name.c_str());
     }
@@ -90,15 +92,18 @@ bool IsDirectory(const std::string& path) {
 CFRef<CFDictionaryRef> ReadInfo(const std::string& folder) {
     CFRef<CFURLRef> url(__CFURL::FromPath(folder + "/Contents/Info.plist", false));
     CFDataRef raw = nullptr;
-    if (!url || !CFURLCreateDataAndPropertiesFromResource(nullptr, url.get(), &raw, nullptr, nullptr, nullptr))
+    if (!url || !CFURLCreateDataAndPropertiesFromResource(nullptr, url.get(), &raw, nullptr,
+                                                          nullptr, nullptr))
         return {};
     CFRef<CFDataRef> data(raw);
     CFErrorRef rawError = nullptr;
-    CFRef<CFTypeRef> plist(CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, &rawError));
+    CFRef<CFTypeRef> plist(CFPropertyListCreateWithData(
+        nullptr, data.get(), kCFPropertyListImmutable, nullptr, &rawError));
     CFRef<CFErrorRef> error(rawError);
     if (!As<__CFDictionary>(plist.get())) {
-        std::fprintf(stderr, "CFBundle: %s/Contents/Info.plist is not a property-list dictionary%s%s\n", folder.c_str(),
-                     error ? ": " : "", error ? error.get()->Describe().c_str() : "");
+        std::fprintf(
+            stderr, "CFBundle: %s/Contents/Info.plist is not a property-list dictionary%s%s\n",
+            folder.c_str(), error ? ": " : "", error ? error.get()->Describe().c_str() : "");
         return {};
     }
     return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(plist.Detach()));
@@ -106,16 +111,19 @@ CFRef<CFDictionaryRef> ReadInfo(const std::string& folder) {
 
 CFBundleRef CreateForFolder(const std::string& path) {
     char resolved[PATH_MAX];
-    if (!realpath(path.c_str(), resolved) || !IsDirectory(resolved)) return nullptr;
+    if (!realpath(path.c_str(), resolved) || !IsDirectory(resolved))
+        return nullptr;
     const std::string folder = resolved;
     BundleRegistry& registry = Registry();
     {
         std::lock_guard lock(registry.mutex);
         auto found = registry.byFolder.find(folder);
-        if (found != registry.byFolder.end() && found->second->TryRetain()) return found->second;
+        if (found != registry.byFolder.end() && found->second->TryRetain())
+            return found->second;
     }
     CFRef<CFDictionaryRef> info = ReadInfo(folder);
-    if (!info) return nullptr;
+    if (!info)
+        return nullptr;
     CFRef<CFBundleRef> made(new __CFBundle(folder, std::move(info)));
     CFBundleRef existing = nullptr;
     {
@@ -132,9 +140,13 @@ CFBundleRef CreateForFolder(const std::string& path) {
     return existing; // the duplicate is released here, outside the registry lock
 }
 
-__CFBundle* Bundle(CFBundleRef bundle) { return AsMutable<__CFBundle>(bundle); }
+__CFBundle* Bundle(CFBundleRef bundle) {
+    return AsMutable<__CFBundle>(bundle);
+}
 
-CFURLRef DirectoryURL(const std::string& path) { return __CFURL::FromPath(path, true); }
+CFURLRef DirectoryURL(const std::string& path) {
+    return __CFURL::FromPath(path, true);
+}
 
 } // namespace
 
@@ -142,12 +154,14 @@ __CFBundle::~__CFBundle() {
     BundleRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     auto found = registry.byFolder.find(mFolder);
-    if (found != registry.byFolder.end() && found->second == this) registry.byFolder.erase(found);
+    if (found != registry.byFolder.end() && found->second == this)
+        registry.byFolder.erase(found);
 }
 
 bool __CFBundle::Load() {
     std::lock_guard lock(mMutex);
-    if (mHandle) return true;
+    if (mHandle)
+        return true;
     auto path = ExecutablePath();
     if (!path || !IsFile(*path)) {
         std::fprintf(stderr, "CFBundle: %s has no executable to load\n", mFolder.c_str());
@@ -156,40 +170,50 @@ bool __CFBundle::Load() {
     mHandle = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!mHandle) {
         const char* why = dlerror();
-        std::fprintf(stderr, "CFBundle: cannot load %s: %s\n", path->c_str(), why ? why : "unknown error");
+        std::fprintf(stderr, "CFBundle: cannot load %s: %s\n", path->c_str(),
+                     why ? why : "unknown error");
         return false;
     }
     Retain(); // the process's own reference, never given back
     return true;
 }
 
-CFTypeID CFBundleGetTypeID() { return kTypeBundle; }
+CFTypeID CFBundleGetTypeID() {
+    return kTypeBundle;
+}
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
     auto path = FilePathOf(bundleURL);
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     return CreateForFolder(*path);
 }
 
 CFBundleRef CFBundleGetBundleWithIdentifier(CFStringRef bundleID) {
-    if (!As<__CFString>(bundleID)) return nullptr;
+    if (!As<__CFString>(bundleID))
+        return nullptr;
     BundleRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     for (auto& [folder, bundle] : registry.byFolder)
-        if (bundle->RetainCount() > 0 && CFEqual(bundle->Identifier(), bundleID)) return bundle;
+        if (bundle->RetainCount() > 0 && CFEqual(bundle->Identifier(), bundleID))
+            return bundle;
     return nullptr;
 }
 
 CFBundleRef CFBundleCopyBundleContainingAddress(const void* codeAddress) {
     Dl_info info{};
-    if (!codeAddress || dladdr(codeAddress, &info) == 0 || !info.dli_fname) return nullptr;
+    if (!codeAddress || dladdr(codeAddress, &info) == 0 || !info.dli_fname)
+        return nullptr;
     char resolved[PATH_MAX];
-    if (!realpath(info.dli_fname, resolved)) return nullptr;
+    if (!realpath(info.dli_fname, resolved))
+        return nullptr;
     // <bundle>/Contents/<architecture>/<name>.so
     std::string path = resolved;
     const std::string marker = std::string("/Contents/") + kCFBundleExecutableArchitecture + "/";
     std::size_t at = path.rfind(marker);
-    if (at == std::string::npos || at == 0 || path.find('/', at + marker.size()) != std::string::npos) return nullptr;
+    if (at == std::string::npos || at == 0 ||
+        path.find('/', at + marker.size()) != std::string::npos)
+        return nullptr;
     return CreateForFolder(path.substr(0, at));
 }
 
@@ -215,7 +239,8 @@ CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
 
 CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
     __CFBundle* b = Bundle(bundle);
-    if (!b) return nullptr;
+    if (!b)
+        return nullptr;
     auto path = b->ExecutablePath();
     return path && IsFile(*path) ? __CFURL::FromPath(*path, false) : nullptr;
 }
@@ -225,23 +250,28 @@ CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
     return b ? DirectoryURL(b->Folder() + "/Contents/Resources") : nullptr;
 }
 
-CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName, CFStringRef resourceType,
-                                 CFStringRef subDirName) {
+CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
+                                 CFStringRef resourceType, CFStringRef subDirName) {
     __CFBundle* b = Bundle(bundle);
-    if (!b || !As<__CFString>(resourceName)) return nullptr;
+    if (!b || !As<__CFString>(resourceName))
+        return nullptr;
     std::string name = StringText(resourceName);
     if (As<__CFString>(resourceType) && !StringText(resourceType).empty()) {
         std::string type = StringText(resourceType);
-        if (type.front() != '.') name += '.';
+        if (type.front() != '.')
+            name += '.';
         name += type;
     }
     std::string path = b->Folder() + "/Contents/Resources/";
-    if (As<__CFString>(subDirName) && !StringText(subDirName).empty()) path += StringText(subDirName) + "/";
+    if (As<__CFString>(subDirName) && !StringText(subDirName).empty())
+        path += StringText(subDirName) + "/";
     path += name;
     // Names stay inside the resources folder.
-    if (name.empty() || path.find("/../") != std::string::npos || path.ends_with("/..")) return nullptr;
+    if (name.empty() || path.find("/../") != std::string::npos || path.ends_with("/.."))
+        return nullptr;
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return nullptr;
+    if (stat(path.c_str(), &info) != 0)
+        return nullptr;
     return __CFURL::FromPath(path, S_ISDIR(info.st_mode));
 }
 
@@ -257,7 +287,8 @@ Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
 
 void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {
     __CFBundle* b = Bundle(bundle);
-    if (!b || !As<__CFString>(functionName)) return nullptr;
+    if (!b || !As<__CFString>(functionName))
+        return nullptr;
     return b->Symbol(StringText(functionName));
 }
 

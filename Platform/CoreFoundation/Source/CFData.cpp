@@ -19,16 +19,20 @@ std::string __CFData::Describe() const {
     return text + ">";
 }
 
-CFTypeID CFDataGetTypeID() { return kTypeData; }
+CFTypeID CFDataGetTypeID() {
+    return kTypeData;
+}
 
 CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
-    if (length < 0 || (!bytes && length > 0)) return nullptr;
+    if (length < 0 || (!bytes && length > 0))
+        return nullptr;
     return new __CFData(std::vector<UInt8>(bytes, bytes + length), false);
 }
 
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex capacity) {
     auto* data = new __CFData({}, true);
-    if (capacity > 0 && capacity < (CFIndex{1} << 30)) data->MutableBytes().reserve(static_cast<std::size_t>(capacity));
+    if (capacity > 0 && capacity < (CFIndex{1} << 30))
+        data->MutableBytes().reserve(static_cast<std::size_t>(capacity));
     return data;
 }
 
@@ -40,13 +44,15 @@ CFIndex CFDataGetLength(CFDataRef data) {
 const UInt8* CFDataGetBytePtr(CFDataRef data) {
     static const UInt8 empty = 0;
     const __CFData* d = As<__CFData>(data);
-    if (!d) return nullptr;
+    if (!d)
+        return nullptr;
     return d->Bytes().empty() ? &empty : d->Bytes().data();
 }
 
 void CFDataAppendBytes(CFMutableDataRef data, const UInt8* bytes, CFIndex length) {
     __CFData* d = AsMutable<__CFData>(data);
-    if (!d || !d->IsMutable() || !bytes || length <= 0) return;
+    if (!d || !d->IsMutable() || !bytes || length <= 0)
+        return;
     std::vector<UInt8> piece(bytes, bytes + length); // bytes may point into the data itself
     d->MutableBytes().insert(d->MutableBytes().end(), piece.begin(), piece.end());
 }

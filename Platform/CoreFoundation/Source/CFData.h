@@ -8,13 +8,16 @@
 struct __CFData final : CFInternal::Object {
     static constexpr CFTypeID kTypeID = CFInternal::kTypeData;
 
-    __CFData(std::vector<UInt8> bytes, bool isMutable) : Object(kTypeID), mBytes(std::move(bytes)), mMutable(isMutable) {}
+    __CFData(std::vector<UInt8> bytes, bool isMutable)
+        : Object(kTypeID), mBytes(std::move(bytes)), mMutable(isMutable) {}
 
     const std::vector<UInt8>& Bytes() const noexcept { return mBytes; }
     std::vector<UInt8>& MutableBytes() noexcept { return mBytes; }
     bool IsMutable() const noexcept { return mMutable; }
 
-    bool Equal(const Object& other) const override { return mBytes == static_cast<const __CFData&>(other).mBytes; }
+    bool Equal(const Object& other) const override {
+        return mBytes == static_cast<const __CFData&>(other).mBytes;
+    }
     CFHashCode Hash() const override;
     std::string Describe() const override;
 

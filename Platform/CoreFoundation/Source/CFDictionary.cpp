@@ -7,39 +7,49 @@
 using namespace CFInternal;
 
 namespace {
-const void* RetainCallBack(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void ReleaseCallBack(CFAllocatorRef, const void* value) { CFRelease(value); }
-const void* CopyStringCallBack(CFAllocatorRef, const void* value) {
-    // Mutable string keys are copied so that a later change cannot move them.
-    if (As<__CFString>(value)) return CFStringCreateCopy(nullptr, static_cast<CFStringRef>(value));
+const void* RetainCallBack(CFAllocatorRef, const void* value) {
     return CFRetain(value);
 }
-constexpr CFDictionaryKeyCallBacks kNullKeyCallBacks{0, nullptr, nullptr, nullptr, nullptr, nullptr};
+void ReleaseCallBack(CFAllocatorRef, const void* value) {
+    CFRelease(value);
+}
+const void* CopyStringCallBack(CFAllocatorRef, const void* value) {
+    // Mutable string keys are copied so that a later change cannot move them.
+    if (As<__CFString>(value))
+        return CFStringCreateCopy(nullptr, static_cast<CFStringRef>(value));
+    return CFRetain(value);
+}
+constexpr CFDictionaryKeyCallBacks kNullKeyCallBacks{0,       nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr};
 constexpr CFDictionaryValueCallBacks kNullValueCallBacks{0, nullptr, nullptr, nullptr, nullptr};
 
 std::string Indent(const std::string& text) {
     std::string out;
     for (char c : text) {
         out += c;
-        if (c == '\n') out += "    ";
+        if (c == '\n')
+            out += "    ";
     }
     return out;
 }
 } // namespace
 
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{0, RetainCallBack, ReleaseCallBack,
-                                                             CFCopyDescription, CFEqual, CFHash};
-const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks{0, CopyStringCallBack, ReleaseCallBack,
-                                                                   CFCopyDescription, CFEqual, CFHash};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{
+    0, RetainCallBack, ReleaseCallBack, CFCopyDescription, CFEqual, CFHash};
+const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks{
+    0, CopyStringCallBack, ReleaseCallBack, CFCopyDescription, CFEqual, CFHash};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{0, RetainCallBack, ReleaseCallBack,
                                                                  CFCopyDescription, CFEqual};
 
 __CFDictionary::__CFDictionary(const CFDictionaryKeyCallBacks* keyCallBacks,
                                const CFDictionaryValueCallBacks* valueCallBacks, bool isMutable)
     : Object(kTypeID), mKeyCallBacks(keyCallBacks ? *keyCallBacks : kNullKeyCallBacks),
-      mValueCallBacks(valueCallBacks ? *valueCallBacks : kNullValueCallBacks), mMutable(isMutable) {}
+      mValueCallBacks(valueCallBacks ? *valueCallBacks : kNullValueCallBacks), mMutable(isMutable) {
+}
 
-__CFDictionary::~__CFDictionary() { RemoveAll(); }
+__CFDictionary::~__CFDictionary() {
+    RemoveAll();
+}
 
 CFHashCode __CFDictionary::HashKey(const void* key) const {
     return mKeyCallBacks.hash ? mKeyCallBacks.hash(key)
@@ -47,37 +57,45 @@ CFHashCode __CFDictionary::HashKey(const void* key) const {
 }
 
 bool __CFDictionary::KeysEqual(const void* a, const void* b) const {
-    if (a == b) return true;
+    if (a == b)
+        return true;
     return mKeyCallBacks.equal && a && b ? mKeyCallBacks.equal(a, b) != 0 : false;
 }
 
 bool __CFDictionary::ValuesEqual(const void* a, const void* b) const {
-    if (a == b) return true;
+    if (a == b)
+        return true;
     return mValueCallBacks.equal && a && b ? mValueCallBacks.equal(a, b) != 0 : false;
 }
 
 CFIndex __CFDictionary::Find(const void* key) const {
     auto [first, last] = mIndex.equal_range(HashKey(key));
     for (auto it = first; it != last; ++it)
-        if (KeysEqual(mEntries[it->second].key, key)) return static_cast<CFIndex>(it->second);
+        if (KeysEqual(mEntries[it->second].key, key))
+            return static_cast<CFIndex>(it->second);
     return -1;
 }
 
 void __CFDictionary::Set(const void* key, const void* value, SetMode mode) {
     CFIndex found = Find(key);
     if (found >= 0) {
-        if (mode == SetMode::AddOnly) return;
+        if (mode == SetMode::AddOnly)
+            return;
         // The key stays as first added; only the value changes.
-        const void* retained = mValueCallBacks.retain ? mValueCallBacks.retain(nullptr, value) : value;
+        const void* retained =
+            mValueCallBacks.retain ? mValueCallBacks.retain(nullptr, value) : value;
         Entry& entry = mEntries[static_cast<std::size_t>(found)];
         const void* old = entry.value;
         entry.value = retained;
-        if (mValueCallBacks.release) mValueCallBacks.release(nullptr, old);
+        if (mValueCallBacks.release)
+            mValueCallBacks.release(nullptr, old);
         return;
     }
-    if (mode == SetMode::ReplaceOnly) return;
+    if (mode == SetMode::ReplaceOnly)
+        return;
     const void* storedKey = mKeyCallBacks.retain ? mKeyCallBacks.retain(nullptr, key) : key;
-    const void* storedValue = mValueCallBacks.retain ? mValueCallBacks.retain(nullptr, value) : value;
+    const void* storedValue =
+        mValueCallBacks.retain ? mValueCallBacks.retain(nullptr, value) : value;
     mEntries.push_back(Entry{storedKey, storedValue});
     mIndex.emplace(HashKey(storedKey), mEntries.size() - 1);
 }
@@ -85,17 +103,21 @@ void __CFDictionary::Set(const void* key, const void* value, SetMode mode) {
 void __CFDictionary::RebuildIndex() {
     mIndex.clear();
     mIndex.reserve(mEntries.size());
-    for (std::size_t i = 0; i < mEntries.size(); ++i) mIndex.emplace(HashKey(mEntries[i].key), i);
+    for (std::size_t i = 0; i < mEntries.size(); ++i)
+        mIndex.emplace(HashKey(mEntries[i].key), i);
 }
 
 void __CFDictionary::Remove(const void* key) {
     CFIndex found = Find(key);
-    if (found < 0) return;
+    if (found < 0)
+        return;
     Entry old = mEntries[static_cast<std::size_t>(found)];
     mEntries.erase(mEntries.begin() + found);
     RebuildIndex();
-    if (mKeyCallBacks.release) mKeyCallBacks.release(nullptr, old.key);
-    if (mValueCallBacks.release) mValueCallBacks.release(nullptr, old.value);
+    if (mKeyCallBacks.release)
+        mKeyCallBacks.release(nullptr, old.key);
+    if (mValueCallBacks.release)
+        mValueCallBacks.release(nullptr, old.value);
 }
 
 void __CFDictionary::RemoveAll() {
@@ -103,23 +125,29 @@ void __CFDictionary::RemoveAll() {
     old.swap(mEntries);
     mIndex.clear();
     for (const Entry& entry : old) {
-        if (mKeyCallBacks.release) mKeyCallBacks.release(nullptr, entry.key);
-        if (mValueCallBacks.release) mValueCallBacks.release(nullptr, entry.value);
+        if (mKeyCallBacks.release)
+            mKeyCallBacks.release(nullptr, entry.key);
+        if (mValueCallBacks.release)
+            mValueCallBacks.release(nullptr, entry.value);
     }
 }
 
 void __CFDictionary::Reserve(CFIndex capacity) {
-    if (capacity <= 0 || capacity >= (CFIndex{1} << 24)) return;
+    if (capacity <= 0 || capacity >= (CFIndex{1} << 24))
+        return;
     mEntries.reserve(static_cast<std::size_t>(capacity));
     mIndex.reserve(static_cast<std::size_t>(capacity));
 }
 
 bool __CFDictionary::Equal(const Object& other) const {
     const auto& that = static_cast<const __CFDictionary&>(other);
-    if (mEntries.size() != that.mEntries.size()) return false;
+    if (mEntries.size() != that.mEntries.size())
+        return false;
     for (const Entry& entry : mEntries) {
         CFIndex found = that.Find(entry.key);
-        if (found < 0 || !ValuesEqual(entry.value, that.mEntries[static_cast<std::size_t>(found)].value)) return false;
+        if (found < 0 ||
+            !ValuesEqual(entry.value, that.mEntries[static_cast<std::size_t>(found)].value))
+            return false;
     }
     return true;
 }
@@ -151,23 +179,29 @@ __CFDictionary* CopyOf(const __CFDictionary& source, CFIndex capacity) {
 }
 } // namespace
 
-CFTypeID CFDictionaryGetTypeID() { return kTypeDictionary; }
+CFTypeID CFDictionaryGetTypeID() {
+    return kTypeDictionary;
+}
 
-CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values, CFIndex numValues,
-                                   const CFDictionaryKeyCallBacks* keyCallBacks,
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values,
+                                   CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) {
-    if (numValues < 0 || (numValues > 0 && (!keys || !values))) return nullptr;
+    if (numValues < 0 || (numValues > 0 && (!keys || !values)))
+        return nullptr;
     auto* dict = new __CFDictionary(keyCallBacks, valueCallBacks, true);
     dict->Reserve(numValues);
-    for (CFIndex i = 0; i < numValues; ++i) dict->Set(keys[i], values[i], __CFDictionary::SetMode::AddOrReplace);
+    for (CFIndex i = 0; i < numValues; ++i)
+        dict->Set(keys[i], values[i], __CFDictionary::SetMode::AddOrReplace);
     dict->SetMutable(false);
     return dict;
 }
 
 CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef dict) {
     const __CFDictionary* d = As<__CFDictionary>(dict);
-    if (!d) return nullptr;
-    if (!d->IsMutable()) return static_cast<CFDictionaryRef>(CFRetain(dict));
+    if (!d)
+        return nullptr;
+    if (!d->IsMutable())
+        return static_cast<CFDictionaryRef>(CFRetain(dict));
     __CFDictionary* copy = CopyOf(*d, 0);
     copy->SetMutable(false);
     return copy;
@@ -181,10 +215,12 @@ CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacit
     return dict;
 }
 
-CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFDictionaryRef dict) {
+CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex capacity,
+                                                     CFDictionaryRef dict) {
     const __CFDictionary* d = As<__CFDictionary>(dict);
-    if (!d) return CFDictionaryCreateMutable(nullptr, capacity, &kCFTypeDictionaryKeyCallBacks,
-                                             &kCFTypeDictionaryValueCallBacks);
+    if (!d)
+        return CFDictionaryCreateMutable(nullptr, capacity, &kCFTypeDictionaryKeyCallBacks,
+                                         &kCFTypeDictionaryValueCallBacks);
     return CopyOf(*d, capacity);
 }
 
@@ -195,17 +231,21 @@ CFIndex CFDictionaryGetCount(CFDictionaryRef dict) {
 
 const void* CFDictionaryGetValue(CFDictionaryRef dict, const void* key) {
     const __CFDictionary* d = As<__CFDictionary>(dict);
-    if (!d) return nullptr;
+    if (!d)
+        return nullptr;
     CFIndex found = d->Find(key);
     return found < 0 ? nullptr : d->Entries()[static_cast<std::size_t>(found)].value;
 }
 
 Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef dict, const void* key, const void** value) {
     const __CFDictionary* d = As<__CFDictionary>(dict);
-    if (!d) return false;
+    if (!d)
+        return false;
     CFIndex found = d->Find(key);
-    if (found < 0) return false;
-    if (value) *value = d->Entries()[static_cast<std::size_t>(found)].value;
+    if (found < 0)
+        return false;
+    if (value)
+        *value = d->Entries()[static_cast<std::size_t>(found)].value;
     return true;
 }
 
@@ -216,31 +256,39 @@ Boolean CFDictionaryContainsKey(CFDictionaryRef dict, const void* key) {
 
 void CFDictionaryGetKeysAndValues(CFDictionaryRef dict, const void** keys, const void** values) {
     const __CFDictionary* d = As<__CFDictionary>(dict);
-    if (!d) return;
+    if (!d)
+        return;
     std::size_t i = 0;
     for (const auto& entry : d->Entries()) {
-        if (keys) keys[i] = entry.key;
-        if (values) values[i] = entry.value;
+        if (keys)
+            keys[i] = entry.key;
+        if (values)
+            values[i] = entry.value;
         ++i;
     }
 }
 
 void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value) {
-    if (__CFDictionary* d = MutableDictionary(dict)) d->Set(key, value, __CFDictionary::SetMode::AddOrReplace);
+    if (__CFDictionary* d = MutableDictionary(dict))
+        d->Set(key, value, __CFDictionary::SetMode::AddOrReplace);
 }
 
 void CFDictionaryAddValue(CFMutableDictionaryRef dict, const void* key, const void* value) {
-    if (__CFDictionary* d = MutableDictionary(dict)) d->Set(key, value, __CFDictionary::SetMode::AddOnly);
+    if (__CFDictionary* d = MutableDictionary(dict))
+        d->Set(key, value, __CFDictionary::SetMode::AddOnly);
 }
 
 void CFDictionaryReplaceValue(CFMutableDictionaryRef dict, const void* key, const void* value) {
-    if (__CFDictionary* d = MutableDictionary(dict)) d->Set(key, value, __CFDictionary::SetMode::ReplaceOnly);
+    if (__CFDictionary* d = MutableDictionary(dict))
+        d->Set(key, value, __CFDictionary::SetMode::ReplaceOnly);
 }
 
 void CFDictionaryRemoveValue(CFMutableDictionaryRef dict, const void* key) {
-    if (__CFDictionary* d = MutableDictionary(dict)) d->Remove(key);
+    if (__CFDictionary* d = MutableDictionary(dict))
+        d->Remove(key);
 }
 
 void CFDictionaryRemoveAllValues(CFMutableDictionaryRef dict) {
-    if (__CFDictionary* d = MutableDictionary(dict)) d->RemoveAll();
+    if (__CFDictionary* d = MutableDictionary(dict))
+        d->RemoveAll();
 }

@@ -15,8 +15,8 @@ struct __CFDictionary final : CFInternal::Object {
         const void* value;
     };
 
-    __CFDictionary(const CFDictionaryKeyCallBacks* keyCallBacks, const CFDictionaryValueCallBacks* valueCallBacks,
-                   bool isMutable);
+    __CFDictionary(const CFDictionaryKeyCallBacks* keyCallBacks,
+                   const CFDictionaryValueCallBacks* valueCallBacks, bool isMutable);
     ~__CFDictionary() override;
 
     bool IsMutable() const noexcept { return mMutable; }

@@ -9,8 +9,10 @@ using namespace CFInternal;
 
 namespace CFInternal {
 std::string ShortestReal(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "+infinity";
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "+infinity";
     char text[32];
     auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
@@ -23,15 +25,21 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 
 // Compares an integer with a real exactly (no rounding of either).
 CFComparisonResult CompareIntegerReal(SInt64 integer, double real) {
-    if (std::isnan(real)) return kCFCompareGreaterThan;
-    if (real >= kTwoTo63) return kCFCompareLessThan;
-    if (real < -kTwoTo63) return kCFCompareGreaterThan;
+    if (std::isnan(real))
+        return kCFCompareGreaterThan;
+    if (real >= kTwoTo63)
+        return kCFCompareLessThan;
+    if (real < -kTwoTo63)
+        return kCFCompareGreaterThan;
     double whole = std::trunc(real);
     auto wholeInteger = static_cast<SInt64>(whole);
-    if (integer != wholeInteger) return integer < wholeInteger ? kCFCompareLessThan : kCFCompareGreaterThan;
+    if (integer != wholeInteger)
+        return integer < wholeInteger ? kCFCompareLessThan : kCFCompareGreaterThan;
     double fraction = real - whole;
-    if (fraction > 0) return kCFCompareLessThan;
-    if (fraction < 0) return kCFCompareGreaterThan;
+    if (fraction > 0)
+        return kCFCompareLessThan;
+    if (fraction < 0)
+        return kCFCompareGreaterThan;
     return kCFCompareEqualTo;
 }
 
@@ -113,19 +121,25 @@ enum class Kind { SInt8, SInt16, SInt32, SInt64, Float32, Float64, Unknown };
 Kind KindOf(CFNumberType type) {
     switch (type) {
     case kCFNumberSInt8Type:
-    case kCFNumberCharType: return Kind::SInt8;
+    case kCFNumberCharType:
+        return Kind::SInt8;
     case kCFNumberSInt16Type:
-    case kCFNumberShortType: return Kind::SInt16;
+    case kCFNumberShortType:
+        return Kind::SInt16;
     case kCFNumberSInt32Type:
-    case kCFNumberIntType: return Kind::SInt32;
+    case kCFNumberIntType:
+        return Kind::SInt32;
     case kCFNumberSInt64Type:
     case kCFNumberLongType:
     case kCFNumberLongLongType:
-    case kCFNumberCFIndexType: return Kind::SInt64;
+    case kCFNumberCFIndexType:
+        return Kind::SInt64;
     case kCFNumberFloat32Type:
-    case kCFNumberFloatType: return Kind::Float32;
+    case kCFNumberFloatType:
+        return Kind::Float32;
     case kCFNumberFloat64Type:
-    case kCFNumberDoubleType: return Kind::Float64;
+    case kCFNumberDoubleType:
+        return Kind::Float64;
     }
     return Kind::Unknown;
 }
@@ -134,17 +148,22 @@ Kind KindOf(CFNumberType type) {
 
 CFComparisonResult __CFNumber::Compare(const __CFNumber& other) const noexcept {
     if (!IsFloat() && !other.IsFloat()) {
-        if (mInteger == other.mInteger) return kCFCompareEqualTo;
+        if (mInteger == other.mInteger)
+            return kCFCompareEqualTo;
         return mInteger < other.mInteger ? kCFCompareLessThan : kCFCompareGreaterThan;
     }
-    if (!IsFloat()) return CompareIntegerReal(mInteger, other.mReal);
-    if (!other.IsFloat()) return Invert(CompareIntegerReal(other.mInteger, mReal));
+    if (!IsFloat())
+        return CompareIntegerReal(mInteger, other.mReal);
+    if (!other.IsFloat())
+        return Invert(CompareIntegerReal(other.mInteger, mReal));
     const bool leftNaN = std::isnan(mReal), rightNaN = std::isnan(other.mReal);
     if (leftNaN || rightNaN) {
-        if (leftNaN && rightNaN) return kCFCompareEqualTo;
+        if (leftNaN && rightNaN)
+            return kCFCompareEqualTo;
         return leftNaN ? kCFCompareLessThan : kCFCompareGreaterThan;
     }
-    if (mReal == other.mReal) return kCFCompareEqualTo;
+    if (mReal == other.mReal)
+        return kCFCompareEqualTo;
     return mReal < other.mReal ? kCFCompareLessThan : kCFCompareGreaterThan;
 }
 
@@ -154,8 +173,10 @@ bool __CFNumber::Equal(const Object& other) const {
 
 CFHashCode __CFNumber::Hash() const {
     // Equal values hash alike whether stored as integer or real.
-    if (!IsFloat()) return static_cast<CFHashCode>(mInteger);
-    if (std::isnan(mReal)) return 0x7FF8;
+    if (!IsFloat())
+        return static_cast<CFHashCode>(mInteger);
+    if (std::isnan(mReal))
+        return 0x7FF8;
     if (mReal == std::trunc(mReal) && mReal >= -kTwoTo63 && mReal < kTwoTo63)
         return static_cast<CFHashCode>(static_cast<SInt64>(mReal));
     UInt64 bits;
@@ -167,10 +188,13 @@ std::string __CFNumber::Describe() const {
     return IsFloat() ? ShortestReal(mReal) : std::to_string(mInteger);
 }
 
-CFTypeID CFNumberGetTypeID() { return kTypeNumber; }
+CFTypeID CFNumberGetTypeID() {
+    return kTypeNumber;
+}
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr) {
-    if (!valuePtr) return nullptr;
+    if (!valuePtr)
+        return nullptr;
     switch (KindOf(type)) {
     case Kind::SInt8: {
         SInt8 v;
@@ -202,7 +226,8 @@ CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valueP
         std::memcpy(&v, valuePtr, sizeof v);
         return new __CFNumber(v, kCFNumberFloat64Type);
     }
-    case Kind::Unknown: break;
+    case Kind::Unknown:
+        break;
     }
     return nullptr;
 }
@@ -219,30 +244,46 @@ Boolean CFNumberIsFloatType(CFNumberRef number) {
 
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) {
     const __CFNumber* n = As<__CFNumber>(number);
-    if (!n || !valuePtr) return false;
+    if (!n || !valuePtr)
+        return false;
     const Kind kind = KindOf(type);
     if (!n->IsFloat()) {
         const SInt64 v = n->Integer();
         switch (kind) {
-        case Kind::SInt8: return StoreInteger<SInt8>(v, valuePtr);
-        case Kind::SInt16: return StoreInteger<SInt16>(v, valuePtr);
-        case Kind::SInt32: return StoreInteger<SInt32>(v, valuePtr);
-        case Kind::SInt64: return StoreInteger<SInt64>(v, valuePtr);
-        case Kind::Float32: return StoreFloatFromInteger(v, valuePtr);
-        case Kind::Float64: return StoreDoubleFromInteger(v, valuePtr);
-        case Kind::Unknown: return false;
+        case Kind::SInt8:
+            return StoreInteger<SInt8>(v, valuePtr);
+        case Kind::SInt16:
+            return StoreInteger<SInt16>(v, valuePtr);
+        case Kind::SInt32:
+            return StoreInteger<SInt32>(v, valuePtr);
+        case Kind::SInt64:
+            return StoreInteger<SInt64>(v, valuePtr);
+        case Kind::Float32:
+            return StoreFloatFromInteger(v, valuePtr);
+        case Kind::Float64:
+            return StoreDoubleFromInteger(v, valuePtr);
+        case Kind::Unknown:
+            return false;
         }
         return false;
     }
     const double v = n->Real();
     switch (kind) {
-    case Kind::SInt8: return StoreIntegerFromReal<SInt8>(v, valuePtr);
-    case Kind::SInt16: return StoreIntegerFromReal<SInt16>(v, valuePtr);
-    case Kind::SInt32: return StoreIntegerFromReal<SInt32>(v, valuePtr);
-    case Kind::SInt64: return StoreIntegerFromReal<SInt64>(v, valuePtr);
-    case Kind::Float32: return StoreFloat(v, valuePtr);
-    case Kind::Float64: std::memcpy(valuePtr, &v, sizeof v); return true;
-    case Kind::Unknown: return false;
+    case Kind::SInt8:
+        return StoreIntegerFromReal<SInt8>(v, valuePtr);
+    case Kind::SInt16:
+        return StoreIntegerFromReal<SInt16>(v, valuePtr);
+    case Kind::SInt32:
+        return StoreIntegerFromReal<SInt32>(v, valuePtr);
+    case Kind::SInt64:
+        return StoreIntegerFromReal<SInt64>(v, valuePtr);
+    case Kind::Float32:
+        return StoreFloat(v, valuePtr);
+    case Kind::Float64:
+        std::memcpy(valuePtr, &v, sizeof v);
+        return true;
+    case Kind::Unknown:
+        return false;
     }
     return false;
 }
@@ -250,7 +291,8 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) 
 CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void*) {
     const __CFNumber* left = As<__CFNumber>(a);
     const __CFNumber* right = As<__CFNumber>(b);
-    if (!left || !right) return left ? kCFCompareGreaterThan : right ? kCFCompareLessThan : kCFCompareEqualTo;
+    if (!left || !right)
+        return left ? kCFCompareGreaterThan : right ? kCFCompareLessThan : kCFCompareEqualTo;
     return left->Compare(*right);
 }
 
@@ -262,7 +304,9 @@ constinit const __CFBoolean gFalse(false);
 const CFBooleanRef kCFBooleanTrue = &gTrue;
 const CFBooleanRef kCFBooleanFalse = &gFalse;
 
-CFTypeID CFBooleanGetTypeID() { return kTypeBoolean; }
+CFTypeID CFBooleanGetTypeID() {
+    return kTypeBoolean;
+}
 
 Boolean CFBooleanGetValue(CFBooleanRef boolean) {
     const __CFBoolean* b = As<__CFBoolean>(boolean);

@@ -7,7 +7,8 @@
 struct __CFNumber final : CFInternal::Object {
     static constexpr CFTypeID kTypeID = CFInternal::kTypeNumber;
 
-    explicit __CFNumber(SInt64 value) : Object(kTypeID), mType(kCFNumberSInt64Type), mInteger(value) {}
+    explicit __CFNumber(SInt64 value)
+        : Object(kTypeID), mType(kCFNumberSInt64Type), mInteger(value) {}
     __CFNumber(double value, CFNumberType type) : Object(kTypeID), mType(type), mReal(value) {}
 
     bool IsFloat() const noexcept { return mType != kCFNumberSInt64Type; }

@@ -37,7 +37,8 @@ public:
     Object(CFTypeID type, Lifetime lifetime = Lifetime::Counted) noexcept;
     // For process-wide objects that must be usable during static initialisation.
     struct ImmortalTag {};
-    constexpr Object(CFTypeID type, ImmortalTag) noexcept : mType(type), mLifetime(Lifetime::Immortal) {}
+    constexpr Object(CFTypeID type, ImmortalTag) noexcept
+        : mType(type), mLifetime(Lifetime::Immortal) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -64,15 +65,20 @@ private:
     mutable std::atomic<CFIndex> mRetainCount{1};
 };
 
-inline const Object* ToObject(CFTypeRef cf) noexcept { return static_cast<const Object*>(cf); }
+inline const Object* ToObject(CFTypeRef cf) noexcept {
+    return static_cast<const Object*>(cf);
+}
 
 // The object behind cf when it is of type T, else null.
 template <typename T> const T* As(CFTypeRef cf) noexcept {
-    if (!cf) return nullptr;
+    if (!cf)
+        return nullptr;
     const Object* object = ToObject(cf);
     return object->TypeID() == T::kTypeID ? static_cast<const T*>(object) : nullptr;
 }
-template <typename T> T* AsMutable(CFTypeRef cf) noexcept { return const_cast<T*>(As<T>(cf)); }
+template <typename T> T* AsMutable(CFTypeRef cf) noexcept {
+    return const_cast<T*>(As<T>(cf));
+}
 
 // UTF-8 description of any object ("(null)" for null).
 std::string DescribeObject(CFTypeRef cf);

@@ -6,20 +6,23 @@
 using namespace CFInternal;
 
 Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format) {
-    if (!plist || format != kCFPropertyListXMLFormat_v1_0) return false;
+    if (!plist || format != kCFPropertyListXMLFormat_v1_0)
+        return false;
     return PropertyListXmlWriter::Check(plist, kCFPropertyListMaxDepth).empty();
 }
 
-CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList, CFPropertyListFormat format,
-                                   CFOptionFlags, CFErrorRef* error) {
-    if (error) *error = nullptr;
+CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyList,
+                                   CFPropertyListFormat format, CFOptionFlags, CFErrorRef* error) {
+    if (error)
+        *error = nullptr;
     if (format != kCFPropertyListXMLFormat_v1_0) {
         __CFError::Report(error, kCFErrorDomainCocoa, kCFPropertyListWriteStreamError,
                           "Property lists are written in the XML format only.");
         return nullptr;
     }
-    std::string problem = propertyList ? PropertyListXmlWriter::Check(propertyList, kCFPropertyListMaxDepth)
-                                       : std::string("a null value");
+    std::string problem = propertyList
+                              ? PropertyListXmlWriter::Check(propertyList, kCFPropertyListMaxDepth)
+                              : std::string("a null value");
     if (!problem.empty()) {
         __CFError::Report(error, kCFErrorDomainCocoa, kCFPropertyListWriteStreamError,
                           "The value is not a property list: " + problem + ".");
@@ -34,19 +37,22 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
     return new __CFData(std::move(xml), false);
 }
 
-CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, CFOptionFlags options,
-                                               CFPropertyListFormat* format, CFErrorRef* error) {
-    if (error) *error = nullptr;
+CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data,
+                                               CFOptionFlags options, CFPropertyListFormat* format,
+                                               CFErrorRef* error) {
+    if (error)
+        *error = nullptr;
     const __CFData* d = As<__CFData>(data);
     if (!d) {
-        __CFError::Report(error, kCFErrorDomainCocoa, kCFPropertyListReadCorruptError, "No data to read.");
+        __CFError::Report(error, kCFErrorDomainCocoa, kCFPropertyListReadCorruptError,
+                          "No data to read.");
         return nullptr;
     }
     const auto& bytes = d->Bytes();
     if (static_cast<CFIndex>(bytes.size()) > kCFPropertyListMaxBytes) {
         __CFError::Report(error, kCFErrorDomainCocoa, kCFPropertyListReadCorruptError,
-                          "The property list is larger than " + std::to_string(kCFPropertyListMaxBytes) +
-                              " bytes.");
+                          "The property list is larger than " +
+                              std::to_string(kCFPropertyListMaxBytes) + " bytes.");
         return nullptr;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -61,6 +67,7 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data, C
                           "The property list is damaged: " + result.error + ".");
         return nullptr;
     }
-    if (format) *format = kCFPropertyListXMLFormat_v1_0;
+    if (format)
+        *format = kCFPropertyListXMLFormat_v1_0;
     return result.value.Detach();
 }

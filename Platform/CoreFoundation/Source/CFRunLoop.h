@@ -23,8 +23,8 @@
 struct __CFRunLoopTimer final : CFInternal::Object {
     static constexpr CFTypeID kTypeID = CFInternal::kTypeRunLoopTimer;
 
-    __CFRunLoopTimer(CFAbsoluteTime fireDate, CFTimeInterval interval, CFIndex order, CFRunLoopTimerCallBack callout,
-                     const CFRunLoopTimerContext* context);
+    __CFRunLoopTimer(CFAbsoluteTime fireDate, CFTimeInterval interval, CFIndex order,
+                     CFRunLoopTimerCallBack callout, const CFRunLoopTimerContext* context);
     ~__CFRunLoopTimer() override;
 
     std::mutex mMutex;

@@ -31,7 +31,8 @@ struct __CFURL final : CFInternal::Object {
     std::string Describe() const override;
 
 private:
-    __CFURL(std::string scheme, std::optional<std::string> authority, std::string path, std::string tail);
+    __CFURL(std::string scheme, std::optional<std::string> authority, std::string path,
+            std::string tail);
 
     std::string mScheme;
     std::optional<std::string> mAuthority;

@@ -18,16 +18,19 @@ struct NoticeSink {
 };
 
 NoticeSink& Sink() {
-    static auto* sink = new NoticeSink; // lives for the process: notices may come from static destructors
+    static auto* sink =
+        new NoticeSink; // lives for the process: notices may come from static destructors
     return *sink;
 }
 } // namespace
 
-SInt32 CFUserNotificationDisplayNotice(CFTimeInterval, CFOptionFlags flags, CFURLRef, CFURLRef, CFURLRef,
-                                       CFStringRef alertHeader, CFStringRef alertMessage, CFStringRef) {
+SInt32 CFUserNotificationDisplayNotice(CFTimeInterval, CFOptionFlags flags, CFURLRef, CFURLRef,
+                                       CFURLRef, CFStringRef alertHeader, CFStringRef alertMessage,
+                                       CFStringRef) {
     NoticeSink& sink = Sink();
     CFPlatform::Notice notice{flags, StringText(alertHeader), StringText(alertMessage)};
-    if (sink.echo.load()) std::fprintf(stderr, "%s\n%s\n", notice.header.c_str(), notice.message.c_str());
+    if (sink.echo.load())
+        std::fprintf(stderr, "%s\n%s\n", notice.header.c_str(), notice.message.c_str());
     std::lock_guard lock(sink.mutex);
     sink.notices.push_back(std::move(notice));
     return 0;
@@ -50,6 +53,8 @@ std::vector<Notice> TakeNotices() {
     return taken;
 }
 
-void SetNoticesEchoToStandardError(bool echo) { Sink().echo.store(echo); }
+void SetNoticesEchoToStandardError(bool echo) {
+    Sink().echo.store(echo);
+}
 
 } // namespace CFPlatform

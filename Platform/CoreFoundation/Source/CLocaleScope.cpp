@@ -11,11 +11,13 @@ locale_t CLocale() noexcept {
 } // namespace
 
 CLocaleScope::CLocaleScope() noexcept {
-    if (locale_t c = CLocale()) mPrevious = uselocale(c);
+    if (locale_t c = CLocale())
+        mPrevious = uselocale(c);
 }
 
 CLocaleScope::~CLocaleScope() {
-    if (mPrevious) uselocale(mPrevious);
+    if (mPrevious)
+        uselocale(mPrevious);
 }
 
 } // namespace CFInternal

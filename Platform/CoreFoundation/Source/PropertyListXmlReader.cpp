@@ -20,20 +20,26 @@ namespace {
 
 // Characters XML 1.0 can carry (U+0000, most C0 controls, U+FFFE and U+FFFF cannot).
 bool IsXmlChar(char32_t cp) {
-    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
-           (cp >= 0x10000 && cp <= 0x10FFFF);
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 bool IsNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
            static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool IsNameChar(char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -41,12 +47,15 @@ std::optional<SInt64> ParseInteger(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return std::nullopt;
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
     }
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
     SInt64 value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
@@ -54,12 +63,16 @@ std::optional<double> ParseReal(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return std::nullopt;
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
     }
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
     double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (result.ptr != text.data() + text.size()) return std::nullopt;
+    auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (result.ptr != text.data() + text.size())
+        return std::nullopt;
     if (result.ec == std::errc::result_out_of_range) {
         // Too small is zero or a subnormal; too large is refused below as infinite.
         CLocaleScope cLocale;
@@ -68,16 +81,22 @@ std::optional<double> ParseReal(std::string_view text) {
     } else if (result.ec != std::errc()) {
         return std::nullopt;
     }
-    if (!std::isfinite(value)) return std::nullopt;
+    if (!std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
 int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -90,14 +109,17 @@ std::optional<std::vector<UInt8>> DecodeBase64(std::string_view text) {
     int bits = 0;
     std::size_t symbols = 0, padding = 0;
     for (char c : text) {
-        if (IsSpace(c)) continue;
+        if (IsSpace(c))
+            continue;
         if (c == '=') {
             ++padding;
             continue;
         }
-        if (padding > 0) return std::nullopt;
+        if (padding > 0)
+            return std::nullopt;
         int value = Base64Value(c);
-        if (value < 0) return std::nullopt;
+        if (value < 0)
+            return std::nullopt;
         ++symbols;
         accumulator = (accumulator << 6) | static_cast<UInt32>(value);
         bits += 6;
@@ -107,7 +129,8 @@ std::optional<std::vector<UInt8>> DecodeBase64(std::string_view text) {
             accumulator &= (1u << bits) - 1;
         }
     }
-    if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0)) return std::nullopt;
+    if (symbols % 4 == 1 || padding > 2 || (padding > 0 && (symbols + padding) % 4 != 0))
+        return std::nullopt;
     return out;
 }
 
@@ -155,7 +178,8 @@ private:
 bool Parser::Fail(std::string message) {
     if (mError.empty()) {
         std::size_t line = 1;
-        for (std::size_t i = 0; i < mPos && i < mText.size(); ++i) line += mText[i] == '\n';
+        for (std::size_t i = 0; i < mPos && i < mText.size(); ++i)
+            line += mText[i] == '\n';
         mError = "line " + std::to_string(line) + ": " + message;
     }
     return false;
@@ -163,13 +187,15 @@ bool Parser::Fail(std::string message) {
 
 bool Parser::SkipPast(std::string_view terminator) {
     std::size_t found = mText.find(terminator, mPos);
-    if (found == std::string_view::npos) return Fail("unterminated markup");
+    if (found == std::string_view::npos)
+        return Fail("unterminated markup");
     mPos = found + terminator.size();
     return true;
 }
 
 void Parser::SkipSpace() {
-    while (!AtEnd() && IsSpace(mText[mPos])) ++mPos;
+    while (!AtEnd() && IsSpace(mText[mPos]))
+        ++mPos;
 }
 
 // Whitespace, comments and processing instructions (and the document type declaration
@@ -179,18 +205,22 @@ bool Parser::SkipMisc(bool allowDoctype) {
         SkipSpace();
         if (LookingAt("<!--")) {
             mPos += 4;
-            if (!SkipPast("-->")) return false;
+            if (!SkipPast("-->"))
+                return false;
         } else if (LookingAt("<?")) {
             mPos += 2;
-            if (!SkipPast("?>")) return false;
+            if (!SkipPast("?>"))
+                return false;
         } else if (allowDoctype && LookingAt("<!DOCTYPE")) {
             mPos += 9;
             char quote = 0;
             for (;; ++mPos) {
-                if (AtEnd()) return Fail("unterminated document type declaration");
+                if (AtEnd())
+                    return Fail("unterminated document type declaration");
                 char c = mText[mPos];
                 if (quote) {
-                    if (c == quote) quote = 0;
+                    if (c == quote)
+                        quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
                 } else if (c == '[') {
@@ -208,19 +238,23 @@ bool Parser::SkipMisc(bool allowDoctype) {
 
 bool Parser::ReadName(std::string& name) {
     std::size_t start = mPos;
-    if (AtEnd() || !IsNameStart(mText[mPos])) return Fail("expected an element name");
-    while (!AtEnd() && IsNameChar(mText[mPos])) ++mPos;
+    if (AtEnd() || !IsNameStart(mText[mPos]))
+        return Fail("expected an element name");
+    while (!AtEnd() && IsNameChar(mText[mPos]))
+        ++mPos;
     name.assign(mText.substr(start, mPos - start));
     return true;
 }
 
 bool Parser::ReadStartTag(std::string& name, bool& selfClosing) {
     ++mPos; // '<'
-    if (!ReadName(name)) return false;
+    if (!ReadName(name))
+        return false;
     for (;;) {
         bool spaced = !AtEnd() && IsSpace(mText[mPos]);
         SkipSpace();
-        if (AtEnd()) return Fail("unterminated tag <" + name + ">");
+        if (AtEnd())
+            return Fail("unterminated tag <" + name + ">");
         if (LookingAt("/>")) {
             mPos += 2;
             selfClosing = true;
@@ -231,17 +265,22 @@ bool Parser::ReadStartTag(std::string& name, bool& selfClosing) {
             selfClosing = false;
             return true;
         }
-        if (!spaced) return Fail("malformed tag <" + name + ">");
+        if (!spaced)
+            return Fail("malformed tag <" + name + ">");
         std::string attribute;
-        if (!ReadName(attribute)) return false;
+        if (!ReadName(attribute))
+            return false;
         SkipSpace();
-        if (AtEnd() || mText[mPos] != '=') return Fail("attribute without a value in <" + name + ">");
+        if (AtEnd() || mText[mPos] != '=')
+            return Fail("attribute without a value in <" + name + ">");
         ++mPos;
         SkipSpace();
-        if (AtEnd() || (mText[mPos] != '"' && mText[mPos] != '\'')) return Fail("unquoted attribute value");
+        if (AtEnd() || (mText[mPos] != '"' && mText[mPos] != '\''))
+            return Fail("unquoted attribute value");
         char quote = mText[mPos++];
         std::size_t end = mText.find(quote, mPos);
-        if (end == std::string_view::npos) return Fail("unterminated attribute value");
+        if (end == std::string_view::npos)
+            return Fail("unterminated attribute value");
         if (mText.substr(mPos, end - mPos).find('<') != std::string_view::npos)
             return Fail("'<' in an attribute value");
         mPos = end + 1;
@@ -249,34 +288,45 @@ bool Parser::ReadStartTag(std::string& name, bool& selfClosing) {
 }
 
 bool Parser::ReadEndTag(std::string_view name) {
-    if (!LookingAt("</")) return Fail("expected </" + std::string(name) + ">");
+    if (!LookingAt("</"))
+        return Fail("expected </" + std::string(name) + ">");
     mPos += 2;
     std::string found;
-    if (!ReadName(found)) return false;
-    if (found != name) return Fail("</" + found + "> closes <" + std::string(name) + ">");
+    if (!ReadName(found))
+        return false;
+    if (found != name)
+        return Fail("</" + found + "> closes <" + std::string(name) + ">");
     SkipSpace();
-    if (AtEnd() || mText[mPos] != '>') return Fail("malformed end tag </" + found + ">");
+    if (AtEnd() || mText[mPos] != '>')
+        return Fail("malformed end tag </" + found + ">");
     ++mPos;
     return true;
 }
 
 bool Parser::ReadReference(std::string& out) {
     std::size_t semicolon = mText.find(';', mPos);
-    if (semicolon == std::string_view::npos || semicolon - mPos > 12) return Fail("malformed character reference");
+    if (semicolon == std::string_view::npos || semicolon - mPos > 12)
+        return Fail("malformed character reference");
     std::string_view name = mText.substr(mPos + 1, semicolon - mPos - 1);
     mPos = semicolon + 1;
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
+    if (name == "lt")
+        out += '<';
+    else if (name == "gt")
+        out += '>';
+    else if (name == "amp")
+        out += '&';
+    else if (name == "quot")
+        out += '"';
+    else if (name == "apos")
+        out += '\'';
     else if (name.size() >= 2 && name[0] == '#') {
         const bool hex = name[1] == 'x';
         std::string_view digits = name.substr(hex ? 2 : 1);
         UInt32 value = 0;
-        auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-        if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
-            !IsXmlChar(value))
+        auto result =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+        if (digits.empty() || result.ec != std::errc() ||
+            result.ptr != digits.data() + digits.size() || !IsXmlChar(value))
             return Fail("character reference to an invalid character");
         AppendUtf8(out, value);
     } else {
@@ -289,14 +339,17 @@ bool Parser::ReadReference(std::string& out) {
 // markup is allowed (strings and keys).
 bool Parser::ReadText(std::string_view element, bool markupAllowed, std::string& out) {
     for (;;) {
-        if (AtEnd()) return Fail("unterminated <" + std::string(element) + ">");
+        if (AtEnd())
+            return Fail("unterminated <" + std::string(element) + ">");
         char c = mText[mPos];
         if (c == '<') {
-            if (LookingAt("</")) return ReadEndTag(element);
+            if (LookingAt("</"))
+                return ReadEndTag(element);
             if (markupAllowed && LookingAt("<![CDATA[")) {
                 mPos += 9;
                 std::size_t end = mText.find("]]>", mPos);
-                if (end == std::string_view::npos) return Fail("unterminated CDATA section");
+                if (end == std::string_view::npos)
+                    return Fail("unterminated CDATA section");
                 out.append(mText.substr(mPos, end - mPos));
                 mPos = end + 3;
                 continue;
@@ -304,12 +357,15 @@ bool Parser::ReadText(std::string_view element, bool markupAllowed, std::string&
             return Fail("markup inside <" + std::string(element) + ">");
         }
         if (c == '&') {
-            if (!markupAllowed) return Fail("reference inside <" + std::string(element) + ">");
-            if (!ReadReference(out)) return false;
+            if (!markupAllowed)
+                return Fail("reference inside <" + std::string(element) + ">");
+            if (!ReadReference(out))
+                return false;
             continue;
         }
         std::size_t start = mPos;
-        while (!AtEnd() && mText[mPos] != '<' && mText[mPos] != '&') ++mPos;
+        while (!AtEnd() && mText[mPos] != '<' && mText[mPos] != '&')
+            ++mPos;
         out.append(mText.substr(start, mPos - start));
     }
 }
@@ -323,11 +379,14 @@ bool Parser::Place(CFRef<CFTypeRef> value) {
         ++frame.values;
         return true;
     case Kind::Array:
-        CFArrayAppendValue(const_cast<CFMutableArrayRef>(static_cast<CFArrayRef>(frame.container.get())), value.get());
+        CFArrayAppendValue(
+            const_cast<CFMutableArrayRef>(static_cast<CFArrayRef>(frame.container.get())),
+            value.get());
         return true;
     case Kind::Dict:
-        CFDictionarySetValue(const_cast<CFMutableDictionaryRef>(static_cast<CFDictionaryRef>(frame.container.get())),
-                             frame.key.get(), value.get());
+        CFDictionarySetValue(
+            const_cast<CFMutableDictionaryRef>(static_cast<CFDictionaryRef>(frame.container.get())),
+            frame.key.get(), value.get());
         frame.key.Reset();
         return true;
     }
@@ -338,10 +397,13 @@ bool Parser::CloseContainer() {
     Frame frame = std::move(mStack.back());
     mStack.pop_back();
     --mDepth;
-    if (frame.kind == Kind::Dict && frame.key) return Fail("<key> without a value");
+    if (frame.kind == Kind::Dict && frame.key)
+        return Fail("<key> without a value");
     if (mMutability == kCFPropertyListImmutable) {
-        if (frame.kind == Kind::Array) AsMutable<__CFArray>(frame.container.get())->SetMutable(false);
-        else AsMutable<__CFDictionary>(frame.container.get())->SetMutable(false);
+        if (frame.kind == Kind::Array)
+            AsMutable<__CFArray>(frame.container.get())->SetMutable(false);
+        else
+            AsMutable<__CFDictionary>(frame.container.get())->SetMutable(false);
     }
     return Place(std::move(frame.container));
 }
@@ -351,61 +413,78 @@ bool Parser::Element(const std::string& name, bool selfClosing) {
     if ((frame.kind == Kind::Document || frame.kind == Kind::Plist) && frame.values > 0)
         return Fail("more than one value at the top level");
     if (name == "key") {
-        if (frame.kind != Kind::Dict) return Fail("<key> outside a dict");
-        if (frame.key) return Fail("two <key> elements in a row");
+        if (frame.kind != Kind::Dict)
+            return Fail("<key> outside a dict");
+        if (frame.key)
+            return Fail("two <key> elements in a row");
         std::string text;
-        if (!selfClosing && !ReadText(name, true, text)) return false;
+        if (!selfClosing && !ReadText(name, true, text))
+            return false;
         frame.key.Reset(__CFString::Create(std::move(text)));
         return true;
     }
-    if (frame.kind == Kind::Dict && !frame.key) return Fail("dict value without a <key>");
+    if (frame.kind == Kind::Dict && !frame.key)
+        return Fail("dict value without a <key>");
 
     const bool mutableLeaves = mMutability == kCFPropertyListMutableContainersAndLeaves;
     if (name == "array" || name == "dict") {
         const bool isArray = name == "array";
-        CFRef<CFTypeRef> container(isArray ? static_cast<CFTypeRef>(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks))
-                                           : static_cast<CFTypeRef>(CFDictionaryCreateMutable(
-                                                 nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                                 &kCFTypeDictionaryValueCallBacks)));
-        if (++mDepth > mMaxDepth) return Fail("containers nested deeper than " + std::to_string(mMaxDepth));
+        CFRef<CFTypeRef> container(
+            isArray
+                ? static_cast<CFTypeRef>(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks))
+                : static_cast<CFTypeRef>(
+                      CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                &kCFTypeDictionaryValueCallBacks)));
+        if (++mDepth > mMaxDepth)
+            return Fail("containers nested deeper than " + std::to_string(mMaxDepth));
         mStack.push_back(Frame{isArray ? Kind::Array : Kind::Dict, std::move(container), {}, 0});
-        if (selfClosing) return CloseContainer();
+        if (selfClosing)
+            return CloseContainer();
         return true;
     }
     if (name == "string") {
         std::string text;
-        if (!selfClosing && !ReadText(name, true, text)) return false;
+        if (!selfClosing && !ReadText(name, true, text))
+            return false;
         return Place(CFRef<CFTypeRef>(mutableLeaves ? __CFString::CreateMutable(std::move(text))
                                                     : __CFString::Create(std::move(text))));
     }
     if (name == "integer" || name == "real") {
         std::string text;
-        if (!selfClosing && !ReadText(name, false, text)) return false;
+        if (!selfClosing && !ReadText(name, false, text))
+            return false;
         if (name == "integer") {
             auto value = ParseInteger(text);
-            if (!value) return Fail("<integer> \"" + text.substr(0, 40) + "\" is not a 64-bit integer");
+            if (!value)
+                return Fail("<integer> \"" + text.substr(0, 40) + "\" is not a 64-bit integer");
             return Place(CFRef<CFTypeRef>(new __CFNumber(*value)));
         }
         auto value = ParseReal(text);
-        if (!value) return Fail("<real> \"" + text.substr(0, 40) + "\" is not a finite number");
+        if (!value)
+            return Fail("<real> \"" + text.substr(0, 40) + "\" is not a finite number");
         return Place(CFRef<CFTypeRef>(new __CFNumber(*value, kCFNumberFloat64Type)));
     }
     if (name == "true" || name == "false") {
         if (!selfClosing) {
             SkipSpace();
-            if (!ReadEndTag(name)) return false;
+            if (!ReadEndTag(name))
+                return false;
         }
         return Place(CFRef<CFTypeRef>::Retain(name == "true" ? kCFBooleanTrue : kCFBooleanFalse));
     }
     if (name == "data") {
         std::string text;
-        if (!selfClosing && !ReadText(name, false, text)) return false;
+        if (!selfClosing && !ReadText(name, false, text))
+            return false;
         auto bytes = DecodeBase64(text);
-        if (!bytes) return Fail("<data> is not base64");
+        if (!bytes)
+            return Fail("<data> is not base64");
         return Place(CFRef<CFTypeRef>(new __CFData(std::move(*bytes), mutableLeaves)));
     }
-    if (name == "date") return Fail("<date> values are not supported");
-    if (name == "plist") return Fail("<plist> inside a property list");
+    if (name == "date")
+        return Fail("<date> values are not supported");
+    if (name == "plist")
+        return Fail("<plist> inside a property list");
     return Fail("unknown element <" + name.substr(0, 40) + ">");
 }
 
@@ -428,16 +507,20 @@ PropertyListXmlReader::Result Parser::Run() {
             return {{}, mError};
         }
     }
-    if (LookingAt("\xEF\xBB\xBF")) mPos += 3;
+    if (LookingAt("\xEF\xBB\xBF"))
+        mPos += 3;
     bool ok = SkipMisc(true);
-    if (ok && (AtEnd() || mText[mPos] != '<')) ok = Fail(AtEnd() ? "no property list" : "text before the property list");
+    if (ok && (AtEnd() || mText[mPos] != '<'))
+        ok = Fail(AtEnd() ? "no property list" : "text before the property list");
     if (ok) {
         std::string name;
         bool selfClosing = false;
         ok = ReadStartTag(name, selfClosing);
         if (ok && name == "plist") {
-            if (selfClosing) ok = Fail("empty <plist>");
-            else mStack.push_back(Frame{Kind::Plist, {}, {}, 0});
+            if (selfClosing)
+                ok = Fail("empty <plist>");
+            else
+                mStack.push_back(Frame{Kind::Plist, {}, {}, 0});
         } else if (ok) {
             mStack.push_back(Frame{Kind::Document, {}, {}, 0});
             ok = Element(name, selfClosing);
@@ -445,9 +528,11 @@ PropertyListXmlReader::Result Parser::Run() {
     }
     while (ok) {
         Frame& frame = mStack.back();
-        if (frame.kind == Kind::Document && frame.values > 0) break;
+        if (frame.kind == Kind::Document && frame.values > 0)
+            break;
         ok = SkipMisc(false);
-        if (!ok) break;
+        if (!ok)
+            break;
         if (AtEnd()) {
             ok = Fail("the property list ends early");
             break;
@@ -458,8 +543,10 @@ PropertyListXmlReader::Result Parser::Run() {
         }
         if (LookingAt("</")) {
             if (frame.kind == Kind::Plist) {
-                if (frame.values == 0) ok = Fail("empty <plist>");
-                else ok = ReadEndTag("plist");
+                if (frame.values == 0)
+                    ok = Fail("empty <plist>");
+                else
+                    ok = ReadEndTag("plist");
                 break;
             }
             ok = ReadEndTag(frame.kind == Kind::Array ? "array" : "dict") && CloseContainer();
@@ -473,10 +560,13 @@ PropertyListXmlReader::Result Parser::Run() {
         bool selfClosing = false;
         ok = ReadStartTag(name, selfClosing) && Element(name, selfClosing);
     }
-    if (ok) ok = SkipMisc(false);
-    if (ok && !AtEnd()) ok = Fail("content after the property list");
+    if (ok)
+        ok = SkipMisc(false);
+    if (ok && !AtEnd())
+        ok = Fail("content after the property list");
     if (!ok || !mRoot) {
-        if (mError.empty()) Fail("no value");
+        if (mError.empty())
+            Fail("no value");
         mStack.clear();
         return {{}, mError};
     }
@@ -485,8 +575,8 @@ PropertyListXmlReader::Result Parser::Run() {
 
 } // namespace
 
-PropertyListXmlReader::Result PropertyListXmlReader::Read(std::string_view xml, CFOptionFlags mutability,
-                                                          CFIndex maxDepth) {
+PropertyListXmlReader::Result
+PropertyListXmlReader::Read(std::string_view xml, CFOptionFlags mutability, CFIndex maxDepth) {
     return Parser(xml, mutability, maxDepth).Run();
 }
 
