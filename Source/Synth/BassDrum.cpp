@@ -39,15 +39,13 @@ constexpr float kStateCeiling = 1.0e15f;
 
 } // namespace
 
-float BassDrum::AllPassCoefficient(double sampleRate, float pole) noexcept
-{
+float BassDrum::AllPassCoefficient(double sampleRate, float pole) noexcept {
     const float w = static_cast<float>(std::numbers::pi * kAllPassPoleUnitHz / sampleRate);
     const float t = w * pole;
     return (t - 1.0f) / (t + 1.0f);
 }
 
-void BassDrum::FrequencyShifter::Init(double sampleRate) noexcept
-{
+void BassDrum::FrequencyShifter::Init(double sampleRate) noexcept {
     header.Init(sampleRate, 1.0);
     phase = 0.0;
     increment = 0.0;
@@ -60,8 +58,7 @@ void BassDrum::FrequencyShifter::Init(double sampleRate) noexcept
 }
 
 void BassDrum::FrequencyShifter::Process(const double* in, double* out, double shiftHz,
-                                         const uint32_t* frames) noexcept
-{
+                                         const uint32_t* frames) noexcept {
     constexpr double kTwoPi = DspUnitHeader::kTwoPi;
     if (header.isNew != 0) {
         phase = 0.0;
@@ -108,8 +105,7 @@ BassDrum::BassDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t 
                    const std::vector<float>* parameters, const HarmonicTable*) noexcept
     : DrumSynth(pad, modelKind, sampleRate, maxFrames, startFrame, key, velocityAmplitude,
                 scratchSlot, noiseBlocks, env2Block, lfo2Block, workArea, mixScratch, padBusBlock,
-                parameters)
-{
+                parameters) {
     mPitchRamp.Init(sampleRate);
     mToneRamp.Init(sampleRate);
     mFmRamp.Init(sampleRate);
@@ -140,8 +136,7 @@ BassDrum::BassDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t 
     SetupEnv3(1.0f, mPitchEnvelopeDepth);
 }
 
-void BassDrum::UpdateModelParameters() noexcept
-{
+void BassDrum::UpdateModelParameters() noexcept {
     mPitch = Parameter(kPitch);
     mPitchModSource = Parameter(kPitchModSource);
     mPitchModDepth = Parameter(kPitchModDepth);
@@ -154,14 +149,12 @@ void BassDrum::UpdateModelParameters() noexcept
     mEmphasis = Parameter(kEmphasis);
 }
 
-void BassDrum::UpdateToneRamps(const uint32_t* n) noexcept
-{
+void BassDrum::UpdateToneRamps(const uint32_t* n) noexcept {
     mToneRamp.Render(mToneBlock, mTone, kRampSeconds, n, 1);
     mFmRamp.Render(mFmBlock, mFm, kRampSeconds, n, 1);
 }
 
-void BassDrum::RenderWarp(const uint32_t* n) noexcept
-{
+void BassDrum::RenderWarp(const uint32_t* n) noexcept {
     const bool mixMoving = mWarpMixRamp.Render(mWarpMixBlock, mWarpMix, kRampSeconds, n, 0) != 0;
     if (!mixMoving && mWarpMix == 0.0f)
         return;
@@ -188,8 +181,7 @@ void BassDrum::RenderWarp(const uint32_t* n) noexcept
         crossfadeBuffers(mBodyBlock, mShiftABlock, static_cast<double>(mWarpMix), n);
 }
 
-int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept
-{
+int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
     if (span.refreshed)
         UpdateModelParameters();

@@ -49,13 +49,14 @@ private:
     // first runs.
     struct FrequencyShifter {
         DspUnitHeader header;
-        double phase;     // radians
-        double increment; // radians per sample
+        double phase;                             // radians
+        double increment;                         // radians per sample
         float coefficients[2 * kAllPassSections]; // chain A, then chain B
         float states[2 * kAllPassSections];
 
         void Init(double sampleRate) noexcept;
-        void Process(const double* in, double* out, double shiftHz, const uint32_t* frames) noexcept;
+        void Process(const double* in, double* out, double shiftHz,
+                     const uint32_t* frames) noexcept;
     };
 
     void UpdateModelParameters() noexcept;
@@ -74,26 +75,26 @@ private:
     EnvelopeSegment mClickEnvelope;
     PeakingEq mEmphasisEq;
 
-    float mPitch;               // Hz
+    float mPitch; // Hz
     float mPitchModSource;
     float mPitchModDepth;
-    float mPitchEnvelopeDepth;  // construction only
+    float mPitchEnvelopeDepth; // construction only
     float mTone;
     float mFm;
     float mWarpMode;
-    float mWarpFrequency;       // Hz, taken when a shifter first runs
+    float mWarpFrequency; // Hz, taken when a shifter first runs
     float mWarpMix;
-    float mClickLevel;          // taken at the first render
-    float mEmphasis;            // dB
+    float mClickLevel; // taken at the first render
+    float mEmphasis;   // dB
 
-    double* mFrequencyBlock;    // 16: body frequency in Hz
-    double* mToneBlock;         // 17
-    double* mWarpMixBlock;      // 18
-    double* mEmphasisBlock;     // 19
-    double* mBodyBlock;         // 20
-    double* mFmBlock;           // 21
-    double* mShiftABlock;       // 22
-    double* mShiftBBlock;       // 23
-    double* mClickBlock;        // 24
-    double* mClickEnvBlock;     // 25
+    double* mFrequencyBlock; // 16: body frequency in Hz
+    double* mToneBlock;      // 17
+    double* mWarpMixBlock;   // 18
+    double* mEmphasisBlock;  // 19
+    double* mBodyBlock;      // 20
+    double* mFmBlock;        // 21
+    double* mShiftABlock;    // 22
+    double* mShiftBBlock;    // 23
+    double* mClickBlock;     // 24
+    double* mClickEnvBlock;  // 25
 };

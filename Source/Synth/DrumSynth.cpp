@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "BufferFunctions.h"
 #include "BlockArithmetic.h"
+#include "BufferFunctions.h"
 #include "DrumVoice.h"
 #include "LevelConstants.h"
 #include "SaturatingCast.h"
@@ -58,8 +58,7 @@ constexpr float kEnvModShapeDeadZone = 0.01f;
 // One twelfth as the single-precision factor of the equal-tempered exponent.
 constexpr float kOneTwelfth = 0.083333336f;
 
-float noteFrequency(float note) noexcept
-{
+float noteFrequency(float note) noexcept {
     const float exponent = (note - 69.0f) * kOneTwelfth;
     return static_cast<float>(440.0 * std::pow(2.0, static_cast<double>(exponent)));
 }
@@ -76,8 +75,7 @@ DrumSynth::DrumSynth(int32_t pad, uint32_t modelKind, double sampleRate, uint32_
       mVelocityAmplitude(velocityAmplitude), mScratch(scratchSlot), mNoiseBlocks(noiseBlocks),
       mEnv2Block(env2Block), mLfo2Block(lfo2Block), mWorkArea(workArea), mMixScratch(mixScratch),
       mPadBusBlock(padBusBlock), mParameters(parameters), mEnv1(sampleRate), mEnv3(sampleRate),
-      mLfo1(sampleRate), mNoisePitchOn(0), mNoisePitchDepth(0.0f), mEnv1EndedThisBlock(0)
-{
+      mLfo1(sampleRate), mNoisePitchOn(0), mNoisePitchDepth(0.0f), mEnv1EndedThisBlock(0) {
     // The freeze word may be written by another thread at any time, even
     // while a new model is built over an old one in the same slot.
     std::atomic_ref<int32_t>(mFrozen).store(0, std::memory_order_relaxed);
@@ -114,42 +112,35 @@ DrumSynth::DrumSynth(int32_t pad, uint32_t modelKind, double sampleRate, uint32_
     SetupEnv1();
 }
 
-int32_t DrumSynth::Render(uint32_t, uint32_t, int32_t, DrumVoice&) noexcept
-{
+int32_t DrumSynth::Render(uint32_t, uint32_t, int32_t, DrumVoice&) noexcept {
     std::puts("sliced?");
     return 0;
 }
 
-void DrumSynth::Freeze() noexcept
-{
+void DrumSynth::Freeze() noexcept {
     std::atomic_ref<int32_t>(mFrozen).store(1, std::memory_order_relaxed);
 }
 
-bool DrumSynth::IsFrozen() const noexcept
-{
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(mFrozen)).load(std::memory_order_relaxed) !=
-           0;
+bool DrumSynth::IsFrozen() const noexcept {
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(mFrozen))
+               .load(std::memory_order_relaxed) != 0;
 }
 
-float DrumSynth::Parameter(uint32_t index) const noexcept
-{
+float DrumSynth::Parameter(uint32_t index) const noexcept {
     return index < mParameters->size() ? (*mParameters)[index] : 0.0f;
 }
 
-uint32_t DrumSynth::Selector(float value) noexcept
-{
+uint32_t DrumSynth::Selector(float value) noexcept {
     return saturatingCast<uint32_t>(value);
 }
 
-float* DrumSynth::ScratchFloats(std::size_t offset, std::size_t count) const noexcept
-{
+float* DrumSynth::ScratchFloats(std::size_t offset, std::size_t count) const noexcept {
     float* table = reinterpret_cast<float*>(mScratch + offset);
     std::uninitialized_fill_n(table, count, 0.0f);
     return table;
 }
 
-void DrumSynth::UpdateCommonParameters() noexcept
-{
+void DrumSynth::UpdateCommonParameters() noexcept {
     mRootKey = Parameter(kRootKey);
     mTuning = Parameter(kTuning);
     mPitchRatio = noteFrequency(mKey + mTuning) / noteFrequency(mRootKey);
@@ -189,8 +180,7 @@ void DrumSynth::UpdateCommonParameters() noexcept
     mEnv1TotalTime = mEnv1Attack + mEnv1Decay + mEnv1Release;
 }
 
-void DrumSynth::SetupLfoFade() noexcept
-{
+void DrumSynth::SetupLfoFade() noexcept {
     // T(u) = 3 (1 - e^2u) / (1 - e^2): 0 s at u = 0, 3 s at u = 1.
     const auto fadeTime = [](double u) {
         return static_cast<float>(kLfoFadeMaxSeconds * (1.0 - std::exp(2.0 * u)) /
@@ -210,8 +200,7 @@ void DrumSynth::SetupLfoFade() noexcept
     }
 }
 
-void DrumSynth::SetupEnv1() noexcept
-{
+void DrumSynth::SetupEnv1() noexcept {
     // In mode 0 the envelope is used unmapped, so the sustain level takes the
     // 96 dB amplitude law here; in mode 1 the whole output is mapped later.
     float sustain = mEnv1Sustain;
@@ -243,8 +232,7 @@ void DrumSynth::SetupEnv1() noexcept
         mEnv1.Setup(mEnv1Levels, mEnv1Times, mEnv1Curves, 4, 2, 0, 1);
 }
 
-void DrumSynth::SetupEnv3(float base, float depth) noexcept
-{
+void DrumSynth::SetupEnv3(float base, float depth) noexcept {
     // A control value r picks a level between base / depth (r = 0), base
     // (0.5) and base x depth (1).
     const auto level = [base, depth](float r) {
@@ -271,8 +259,7 @@ void DrumSynth::SetupEnv3(float base, float depth) noexcept
                 mEnv3TriggerMode);
 }
 
-DrumSynth::Span DrumSynth::BeginRender(uint32_t frames, DrumVoice& voice) noexcept
-{
+DrumSynth::Span DrumSynth::BeginRender(uint32_t frames, DrumVoice& voice) noexcept {
     // The work blocks hold mMaxFrames samples: never render more.
     frames = std::min(frames, mMaxFrames);
     mEnv1EndedThisBlock = 0;
@@ -291,14 +278,12 @@ DrumSynth::Span DrumSynth::BeginRender(uint32_t frames, DrumVoice& voice) noexce
     return {frames, 0, true};
 }
 
-void DrumSynth::UpdateCommonRamps(const uint32_t* n) noexcept
-{
+void DrumSynth::UpdateCommonRamps(const uint32_t* n) noexcept {
     mPitchRatioRamp.Render(mPitchRatioBlock, mPitchRatio, kCommonRampSeconds, n, 1);
     mLfoRateRamp.Render(mLfoRateBlock, mLfoRate, kCommonRampSeconds, n, 1);
 }
 
-void DrumSynth::RenderEnv1(const uint32_t* n) noexcept
-{
+void DrumSynth::RenderEnv1(const uint32_t* n) noexcept {
     const bool wasFinished = mEnv1.finished != 0;
     mEnv1.Render(mEnv1Block, n);
     mEnv1EndedThisBlock = !wasFinished && mEnv1.finished != 0;
@@ -307,8 +292,7 @@ void DrumSynth::RenderEnv1(const uint32_t* n) noexcept
     clipTopNormalize(mEnv1Block, 1.0 - kAccentClipPerDepth * mAccentDepth, n);
 }
 
-void DrumSynth::RenderLfo1(uint32_t offset, const uint32_t* n) noexcept
-{
+void DrumSynth::RenderLfo1(uint32_t offset, const uint32_t* n) noexcept {
     if (!(mLfoRate > 0.0f) || mLfoSwitch == 0.0f) {
         std::fill_n(mLfo1Block, *n, 0.0);
         return;
@@ -339,8 +323,8 @@ void DrumSynth::RenderLfo1(uint32_t offset, const uint32_t* n) noexcept
     }
 }
 
-void DrumSynth::RenderPitch(float source, uint32_t offset, const uint32_t* n, float depth) noexcept
-{
+void DrumSynth::RenderPitch(float source, uint32_t offset, const uint32_t* n,
+                            float depth) noexcept {
     mEnv3.Render(mPitchBlock, n);
     multiplyBuffer(mPitchBlock, mPitchRatioBlock, n);
     std::copy_n(mPitchBlock, *n, mPlainPitchBlock);
@@ -353,8 +337,7 @@ void DrumSynth::RenderPitch(float source, uint32_t offset, const uint32_t* n, fl
 }
 
 int32_t DrumSynth::FinishRender(uint32_t offset, const uint32_t* n, int32_t endFrame,
-                                DrumVoice& voice) noexcept
-{
+                                DrumVoice& voice) noexcept {
     const double gain = mVelocityAmplitude;
     double* bus = mPadBusBlock + offset;
     for (uint32_t i = 0; i < *n; ++i)

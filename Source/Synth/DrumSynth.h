@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t kEnv3LevelsOffset = 384;
     static constexpr std::size_t kEnv3TimesOffset = 512;
     static constexpr std::size_t kEnv3CurvesOffset = 640;
-    static constexpr std::size_t kDecayRatiosOffset = 1024;       // up to six floats
+    static constexpr std::size_t kDecayRatiosOffset = 1024;        // up to six floats
     static constexpr std::size_t kPartialFrequenciesOffset = 1056; // up to six floats, Hz
     static constexpr std::size_t kMaxPartials = 6;
 
@@ -193,15 +193,15 @@ protected:
     float* mEnv3Curves;
     float mEnv1TotalTime; // seconds: attack + decay + release
 
-    double* mEnv1Block;        // 0: amplitude envelope, mapped and clipped
-    double* mPitchBlock;       // 1: pitch multiplier with modulation
-    double* mPitchRatioBlock;  // 2
-    double* mLfo1Block;        // 3
-    double* mLfoRateBlock;     // 4
-    double* mLfoFadeBlock;     // 5
-    double* mOutputBlock;      // 6: written by the model
-    double* mEqGainBlock;      // 7: dB, written by the model
-    double* mPlainPitchBlock;  // 8: pitch multiplier without modulation
+    double* mEnv1Block;       // 0: amplitude envelope, mapped and clipped
+    double* mPitchBlock;      // 1: pitch multiplier with modulation
+    double* mPitchRatioBlock; // 2
+    double* mLfo1Block;       // 3
+    double* mLfoRateBlock;    // 4
+    double* mLfoFadeBlock;    // 5
+    double* mOutputBlock;     // 6: written by the model
+    double* mEqGainBlock;     // 7: dB, written by the model
+    double* mPlainPitchBlock; // 8: pitch multiplier without modulation
 
     const double* mNoise2;
     const double* mNoise3; // white

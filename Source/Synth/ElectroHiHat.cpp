@@ -42,8 +42,7 @@ ElectroHiHat::ElectroHiHat(int32_t pad, uint32_t modelKind, double sampleRate, u
                            const std::vector<float>* parameters) noexcept
     : DrumSynth(pad, modelKind, sampleRate, maxFrames, startFrame, key, velocityAmplitude,
                 scratchSlot, noiseBlocks, env2Block, lfo2Block, workArea, mixScratch, padBusBlock,
-                parameters)
-{
+                parameters) {
     mPitchScalarRamp.Init(sampleRate);
     mPresenceRamp.Init(sampleRate);
     mMidBandRamp.Init(sampleRate);
@@ -92,8 +91,7 @@ ElectroHiHat::ElectroHiHat(int32_t pad, uint32_t modelKind, double sampleRate, u
     SetupEnv3(1.0f, mPitchEnvelopeDepth);
 }
 
-void ElectroHiHat::UpdateModelParameters() noexcept
-{
+void ElectroHiHat::UpdateModelParameters() noexcept {
     mPitchScalar = Parameter(kPitchScalar);
     mPitchModSource = Parameter(kPitchModSource);
     mPitchModDepth = Parameter(kPitchModDepth);
@@ -108,8 +106,7 @@ void ElectroHiHat::UpdateModelParameters() noexcept
 }
 
 int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
-                             DrumVoice& voice) noexcept
-{
+                             DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
     if (span.refreshed)
         UpdateModelParameters();
@@ -156,11 +153,11 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
     if (midMoving && qMoving)
         mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, mBandQBlock, n);
     else if (midMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, static_cast<double>(mBandQ),
-                               n);
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock,
+                               static_cast<double>(mBandQ), n);
     else if (qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand), mBandQBlock,
-                               n);
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
+                               mBandQBlock, n);
     else
         mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
                                static_cast<double>(mBandQ), n);
@@ -193,8 +190,8 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
         scaleBuffer(mMidBandBlock, kPresenceCentreRatio, n);
     else
         fillBuffer(mMidBandBlock, mMidBand, kPresenceCentreRatio, n);
-    mPresenceEq.Process(mHighpassBlock, mOutputBlock, mMidBandBlock, kPresenceOctaves,
-                        mEqGainBlock, n);
+    mPresenceEq.Process(mHighpassBlock, mOutputBlock, mMidBandBlock, kPresenceOctaves, mEqGainBlock,
+                        n);
 
     return FinishRender(span.offset, n, endFrame, voice);
 }

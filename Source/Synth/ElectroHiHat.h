@@ -65,23 +65,23 @@ private:
     float mBandGain;
     float mNoiseSource;
     float mNoise;
-    float mPresence;           // dB
+    float mPresence; // dB
 
     float* mDecayRatios; // in the scratch slot
     float* mPartials;    // in the scratch slot, Hz
 
-    double* mPitchScalarBlock; // 16
-    double* mPresenceBlock;    // 17
-    double* mMidBandBlock;     // 18: then the equaliser centre
-    double* mHighBandBlock;    // 19
-    double* mBandQBlock;       // 20
-    double* mBandGainBlock;    // 21
-    double* mPartialFrequencyBlock; // 22
+    double* mPitchScalarBlock;         // 16
+    double* mPresenceBlock;            // 17
+    double* mMidBandBlock;             // 18: then the equaliser centre
+    double* mHighBandBlock;            // 19
+    double* mBandQBlock;               // 20
+    double* mBandGainBlock;            // 21
+    double* mPartialFrequencyBlock;    // 22
     double* mPartialBlocks[kPartials]; // 23 to 28
     double* mDecayBlocks[kPartials];   // 29 to 34
-    double* mNoiseBlock;       // 35
-    double* mBandpassBlock;    // 36
-    double* mHighpassBlock;    // 37
-    double* mMixBlock;         // 38
-    double* mCombinerBlock;    // 39
+    double* mNoiseBlock;               // 35
+    double* mBandpassBlock;            // 36
+    double* mHighpassBlock;            // 37
+    double* mMixBlock;                 // 38
+    double* mCombinerBlock;            // 39
 };

@@ -16,8 +16,7 @@ constexpr float kLinearCurve = 0.001f;
 constexpr float kMinCurve = -2.0f;
 constexpr float kMaxCurve = 6.0f;
 
-int32_t frameOf(UInt32 frame) noexcept
-{
+int32_t frameOf(UInt32 frame) noexcept {
     return saturatingCast<int32_t>(static_cast<double>(frame));
 }
 
@@ -27,8 +26,7 @@ PercussionNote::PercussionNote() : mParameters(PercussionNoteHost::kPadParameter
 
 PercussionNote::~PercussionNote() = default;
 
-float PercussionNote::VelocityAmplitude(float velocity, float curve) noexcept
-{
+float PercussionNote::VelocityAmplitude(float velocity, float curve) noexcept {
     double v = velocity;
     if (!(v > 0.0))
         v = 0.0;
@@ -51,16 +49,14 @@ float PercussionNote::VelocityAmplitude(float velocity, float curve) noexcept
     return static_cast<float>(floor * std::pow(1.0 / floor, static_cast<double>(x)));
 }
 
-bool PercussionNote::SplitPitch(float pitch, int32_t& pad, uint32_t& key) noexcept
-{
+bool PercussionNote::SplitPitch(float pitch, int32_t& pad, uint32_t& key) noexcept {
     const uint32_t n = saturatingCast<uint32_t>(pitch);
     pad = static_cast<int32_t>(n / kKeysPerPad);
     key = n % kKeysPerPad;
     return n / kKeysPerPad < kPadCount;
 }
 
-void PercussionNote::BindBuffers() noexcept
-{
+void PercussionNote::BindBuffers() noexcept {
     mSampleRate = SampleRate();
     if (mHost != nullptr) {
         mResources = mHost->GetVoiceRenderResources();
@@ -72,8 +68,7 @@ void PercussionNote::BindBuffers() noexcept
     mAmplitude.store(0.0f, std::memory_order_relaxed);
 }
 
-bool PercussionNote::Attack(const MusicDeviceNoteParams&)
-{
+bool PercussionNote::Attack(const MusicDeviceNoteParams&) {
     ForgetModel();
     mPendingRelease.store(-1, std::memory_order_relaxed);
     mPendingFastRelease.store(-1, std::memory_order_relaxed);
@@ -88,8 +83,8 @@ bool PercussionNote::Attack(const MusicDeviceNoteParams&)
         return true;
 
     // "Model" 0 to 2; anything else builds nothing.
-    const int32_t model = saturatingSignedCast<int32_t>(
-        mHost->GetPadParameter(pad, PercussionNoteHost::kModelIndex));
+    const int32_t model =
+        saturatingSignedCast<int32_t>(mHost->GetPadParameter(pad, PercussionNoteHost::kModelIndex));
     ComputeAccent(static_cast<uint32_t>(pad) * PercussionNoteHost::kPadParameterCount);
     RefreshParameters(static_cast<int16_t>(pad), static_cast<int8_t>(model));
     // The model built next sees no accent; its first refresh copies the pad's.
@@ -115,7 +110,8 @@ bool PercussionNote::Attack(const MusicDeviceNoteParams&)
         setup.lfo2Block = mResources.lfo2Blocks ? mResources.lfo2Blocks + 2 * p * frames : nullptr;
         setup.workArea = mResources.wideScratch;
         setup.mixScratch = mResources.mixScratch;
-        setup.padBusBlock = mResources.padBusBlocks ? mResources.padBusBlocks + p * frames : nullptr;
+        setup.padBusBlock =
+            mResources.padBusBlocks ? mResources.padBusBlocks + p * frames : nullptr;
         setup.parameters = &mParameters;
         setup.harmonicTables = mResources.harmonicTables;
         built = DrumModelFactory::Build(model, mResources.modelArena + kModelSlotBytes * mArenaSlot,
@@ -130,8 +126,7 @@ bool PercussionNote::Attack(const MusicDeviceNoteParams&)
     return true;
 }
 
-OSStatus PercussionNote::Render(UInt32 inNumFrames, AudioBufferList&)
-{
+OSStatus PercussionNote::Render(UInt32 inNumFrames, AudioBufferList&) {
     if (IsFree())
         return noErr;
     DrumSynth* model = mModel.load(std::memory_order_relaxed);
@@ -153,42 +148,35 @@ OSStatus PercussionNote::Render(UInt32 inNumFrames, AudioBufferList&)
     return noErr;
 }
 
-void PercussionNote::Release(UInt32 inFrame)
-{
+void PercussionNote::Release(UInt32 inFrame) {
     mPendingRelease.store(frameOf(inFrame), std::memory_order_relaxed);
     SynthNote::Release(inFrame);
 }
 
-void PercussionNote::Kill(UInt32 inFrame)
-{
+void PercussionNote::Kill(UInt32 inFrame) {
     mPendingFastRelease.store(frameOf(inFrame), std::memory_order_relaxed);
     SynthNote::Kill(inFrame);
 }
 
-void PercussionNote::FastRelease(UInt32 inFrame)
-{
+void PercussionNote::FastRelease(UInt32 inFrame) {
     mPendingFastRelease.store(frameOf(inFrame), std::memory_order_relaxed);
     SynthNote::FastRelease(inFrame);
 }
 
-Float32 PercussionNote::Amplitude()
-{
+Float32 PercussionNote::Amplitude() {
     return mAmplitude.load(std::memory_order_relaxed);
 }
 
-void PercussionNote::RefreshParameters(int16_t pad, int8_t model) noexcept
-{
+void PercussionNote::RefreshParameters(int16_t pad, int8_t model) noexcept {
     if (mHost != nullptr && pad >= 0 && pad < static_cast<int16_t>(kPadCount))
         mHost->ReadPadParameters(pad, model, mParameters);
 }
 
-void PercussionNote::SetAmplitude(float amplitude) noexcept
-{
+void PercussionNote::SetAmplitude(float amplitude) noexcept {
     mAmplitude.store(amplitude, std::memory_order_relaxed);
 }
 
-void PercussionNote::ComputeAccent(uint32_t padBase) noexcept
-{
+void PercussionNote::ComputeAccent(uint32_t padBase) noexcept {
     mAccent = 0.0;
     if (mHost == nullptr)
         return;
@@ -208,8 +196,7 @@ void PercussionNote::ComputeAccent(uint32_t padBase) noexcept
     }
 }
 
-bool PercussionNote::Freeze(int32_t pad) noexcept
-{
+bool PercussionNote::Freeze(int32_t pad) noexcept {
     if (!IsSounding())
         return false;
     DrumSynth* model = mModel.load(std::memory_order_acquire);
@@ -221,20 +208,17 @@ bool PercussionNote::Freeze(int32_t pad) noexcept
     return true;
 }
 
-int16_t PercussionNote::PadIndex() const noexcept
-{
+int16_t PercussionNote::PadIndex() const noexcept {
     if (!IsSounding() || mModel.load(std::memory_order_relaxed) == nullptr)
         return -1;
     return mPad.load(std::memory_order_relaxed);
 }
 
-DrumSynth* PercussionNote::Model() const noexcept
-{
+DrumSynth* PercussionNote::Model() const noexcept {
     return IsSounding() ? mModel.load(std::memory_order_relaxed) : nullptr;
 }
 
-void PercussionNote::ApplyPendingEvents(DrumSynth& model) noexcept
-{
+void PercussionNote::ApplyPendingEvents(DrumSynth& model) noexcept {
     // In the first block the model's sample 0 is the note's start frame.
     const auto relative = [&model](int32_t frame) {
         if (!model.InFirstBlock())
@@ -252,8 +236,7 @@ void PercussionNote::ApplyPendingEvents(DrumSynth& model) noexcept
         model.mEnv1.FastReleaseAt(relative(fast));
 }
 
-void PercussionNote::ForgetModel() noexcept
-{
+void PercussionNote::ForgetModel() noexcept {
     mModel.store(nullptr, std::memory_order_release);
     mPad.store(-1, std::memory_order_relaxed);
     mAmplitude.store(0.0f, std::memory_order_relaxed);

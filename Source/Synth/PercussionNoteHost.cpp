@@ -2,8 +2,7 @@
 
 namespace {
 
-float keepInside(float value, float lo, float hi) noexcept
-{
+float keepInside(float value, float lo, float hi) noexcept {
     if (!(value >= lo)) // also a NaN
         return lo;
     return value > hi ? hi : value;
@@ -12,8 +11,7 @@ float keepInside(float value, float lo, float hi) noexcept
 } // namespace
 
 void PercussionNoteHost::ReadPadParameters(int32_t pad, int32_t model,
-                                           std::vector<float>& out) const noexcept
-{
+                                           std::vector<float>& out) const noexcept {
     if (out.size() < kPadParameterCount)
         return;
     for (uint32_t i = 0; i < kStandardParameterCount; ++i) {

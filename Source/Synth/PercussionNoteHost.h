@@ -15,7 +15,7 @@ public:
     static constexpr uint32_t kPadParameterCount = 99;
     static constexpr uint32_t kStandardParameterCount = 75;
     static constexpr uint32_t kModelParameterCount = 24;
-    static constexpr uint32_t kModelIndex = 0;       // "Model"
+    static constexpr uint32_t kModelIndex = 0; // "Model"
     static constexpr uint32_t kAccentSwitchIndex = 11;
     static constexpr uint32_t kAccentThresholdIndex = 12;
     static constexpr uint32_t kAccentDepthIndex = 13;

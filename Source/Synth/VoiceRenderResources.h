@@ -27,13 +27,13 @@ inline constexpr uint32_t kMixScratchBytesPerFrame = 64;
 // note always uses the buffers of the current initialisation. Every block
 // holds the instrument's maximum frames per render call.
 struct VoiceRenderResources {
-    std::byte* modelArena = nullptr;     // kModelArenaBytes, slot s at kModelSlotBytes * s
-    std::byte* modelScratch = nullptr;   // kModelScratchBytes, slot s at kModelScratchSlotBytes * s
-    double* noiseBlocks = nullptr;       // 10 blocks; 3 white and 4 pink noise, the rest zeros
-    double* env2Blocks = nullptr;        // one block per pad
-    double* lfo2Blocks = nullptr;        // two blocks per pad: output, rate
-    double* padBusBlocks = nullptr;      // one block per pad; voices add into it
-    double* wideScratch = nullptr;       // 64 work blocks shared by all voices within a render
+    std::byte* modelArena = nullptr;   // kModelArenaBytes, slot s at kModelSlotBytes * s
+    std::byte* modelScratch = nullptr; // kModelScratchBytes, slot s at kModelScratchSlotBytes * s
+    double* noiseBlocks = nullptr;     // 10 blocks; 3 white and 4 pink noise, the rest zeros
+    double* env2Blocks = nullptr;      // one block per pad
+    double* lfo2Blocks = nullptr;      // two blocks per pad: output, rate
+    double* padBusBlocks = nullptr;    // one block per pad; voices add into it
+    double* wideScratch = nullptr;     // 64 work blocks shared by all voices within a render
     const HarmonicTable* harmonicTables = nullptr; // six tables, handed to the bass drum
-    void* mixScratch = nullptr;          // kMixScratchBytesPerFrame * maximum frames
+    void* mixScratch = nullptr;                    // kMixScratchBytesPerFrame * maximum frames
 };

@@ -39,11 +39,10 @@ constexpr float kMinDecayRatio = 0.00015f;
 
 } // namespace
 
-void variationDecayRatios(float* ratios, uint32_t count, float variation, float step) noexcept
-{
+void variationDecayRatios(float* ratios, uint32_t count, float variation, float step) noexcept {
     const float x = 2.0f * std::fabs(variation - 0.5f);
-    const float spread =
-        static_cast<float>((1.0 - std::exp(-5.0 * static_cast<double>(x))) / (1.0 - std::exp(-5.0)));
+    const float spread = static_cast<float>((1.0 - std::exp(-5.0 * static_cast<double>(x))) /
+                                            (1.0 - std::exp(-5.0)));
     float g = 1.0f - spread;
     if (!(g > kMinDecayRatio))
         g = kMinDecayRatio;
@@ -58,8 +57,7 @@ void variationDecayRatios(float* ratios, uint32_t count, float variation, float 
     }
 }
 
-void expandPartials(float* frequencies, uint32_t count, float expansion) noexcept
-{
+void expandPartials(float* frequencies, uint32_t count, float expansion) noexcept {
     if (count == 0)
         return;
     const float k = expansion < 0.5f ? 2.0f * expansion : 4.0f * (expansion - 0.5f) + 1.0f;
@@ -83,8 +81,7 @@ WoodDrum::WoodDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t 
                    const std::vector<float>* parameters) noexcept
     : DrumSynth(pad, modelKind, sampleRate, maxFrames, startFrame, key, velocityAmplitude,
                 scratchSlot, noiseBlocks, env2Block, lfo2Block, workArea, mixScratch, padBusBlock,
-                parameters)
-{
+                parameters) {
     mPitchScalarRamp.Init(sampleRate);
     mDetuneRamp.Init(sampleRate);
     mRingRamp.Init(sampleRate);
@@ -136,8 +133,7 @@ WoodDrum::WoodDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t 
     SetupEnv3(1.0f, mPitchEnvelopeDepth);
 }
 
-void WoodDrum::UpdateModelParameters() noexcept
-{
+void WoodDrum::UpdateModelParameters() noexcept {
     mPitchScalar = Parameter(kPitchScalar);
     mPitchModSource = Parameter(kPitchModSource);
     mPitchModDepth = Parameter(kPitchModDepth);
@@ -154,8 +150,7 @@ void WoodDrum::UpdateModelParameters() noexcept
 }
 
 void WoodDrum::RenderMode(uint32_t mode, bool detuned, double* out, double* decayBlock,
-                          const uint32_t* n) noexcept
-{
+                          const uint32_t* n) noexcept {
     if (detuned) {
         scaleCopyBuffer(mDetunedBlock, mDetuneBlock, mPartials[mode], n);
         multiplyBuffers(mModeFrequencyBlock, mPitchBlock, mDetunedBlock, n);
@@ -166,13 +161,12 @@ void WoodDrum::RenderMode(uint32_t mode, bool detuned, double* out, double* deca
     // Each mode falls linearly to its ratio within that fraction of the
     // amplitude envelope's length, then holds.
     const float ratio = mDecayRatios[mode];
-    mModeDecays[mode].Render(decayBlock, 1.0, ratio, n,
-                             static_cast<double>(ratio * mEnv1TotalTime), 0.0);
+    mModeDecays[mode].Render(decayBlock, 1.0, ratio, n, static_cast<double>(ratio * mEnv1TotalTime),
+                             0.0);
     multiplyBuffer(out, decayBlock, n);
 }
 
-int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept
-{
+int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
     if (span.refreshed)
         UpdateModelParameters();

@@ -70,33 +70,33 @@ private:
     float mDetune;
     float mDetuneModSource;
     float mDetuneModDepth;
-    float mExpansion;          // construction only
-    float mVariation;          // construction only
-    float mBody;               // Hz
-    float mBrightness;         // Hz
+    float mExpansion;  // construction only
+    float mVariation;  // construction only
+    float mBody;       // Hz
+    float mBrightness; // Hz
     float mQ;
-    float mScale;              // copied, used by no step
+    float mScale; // copied, used by no step
     float mGain;
     float mRing;
-    float mPresence;           // dB
+    float mPresence; // dB
 
     float* mDecayRatios; // in the scratch slot
     float* mPartials;    // in the scratch slot, Hz
 
-    double* mPitchScalarBlock; // 16
-    double* mDetuneBlock;      // 17
-    double* mRingBlock;        // 18
-    double* mBodyBlock;        // 19
-    double* mBrightnessBlock;  // 21
-    double* mQBlock;           // 22
-    double* mGainBlock;        // 23
-    double* mPresenceBlock;    // 24
-    double* mSumBlock;         // 25
-    double* mModeBlocks[kModes]; // 26 to 28
-    double* mDetunedBlock;     // 29
+    double* mPitchScalarBlock;    // 16
+    double* mDetuneBlock;         // 17
+    double* mRingBlock;           // 18
+    double* mBodyBlock;           // 19
+    double* mBrightnessBlock;     // 21
+    double* mQBlock;              // 22
+    double* mGainBlock;           // 23
+    double* mPresenceBlock;       // 24
+    double* mSumBlock;            // 25
+    double* mModeBlocks[kModes];  // 26 to 28
+    double* mDetunedBlock;        // 29
     double* mDecayBlocks[kModes]; // 30 to 32
     double* mModeFrequencyBlock;  // 33: after the modes, mode 2's
-    double* mHighpassBlock;    // 34
-    double* mLowpassBlock;     // 35
-    double* mRingTermBlock;    // 36
+    double* mHighpassBlock;       // 34
+    double* mLowpassBlock;        // 35
+    double* mRingTermBlock;       // 36
 };

@@ -34,8 +34,7 @@ constexpr uint32_t kBdClick = 8;
 constexpr uint32_t kBdEmphasis = 9;
 
 // A held, steady sine body: Env3 at its base, Env1 holding, no emphasis.
-void SteadyBody(TestHost& host, float pitchHz)
-{
+void SteadyBody(TestHost& host, float pitchHz) {
     host.Set(kPad, kEnv3Ratio, 0.5f);
     host.Set(kPad, kEnv3Bend, 0.5f);
     host.Set(kPad, kEnv1TriggerMode, 1.0f);
@@ -43,8 +42,7 @@ void SteadyBody(TestHost& host, float pitchHz)
     host.SetModel(kPad, kBdEmphasis, 0.0f);
 }
 
-std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true)
-{
+std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true) {
     TestVoice voice(host, kPad);
     DrumSynth* model = BuildModel(host, voice, kPad, 36.0f);
     EXPECT_NE(model, nullptr);
@@ -55,8 +53,7 @@ std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true
 
 // Frequencies from the intervals between upward zero crossings, with the
 // time (seconds) of each interval's middle.
-std::vector<std::pair<double, double>> ZeroCrossingFrequencies(const std::vector<double>& x)
-{
+std::vector<std::pair<double, double>> ZeroCrossingFrequencies(const std::vector<double>& x) {
     std::vector<std::pair<double, double>> result;
     double last = -1.0;
     for (std::size_t i = 1; i < x.size(); ++i) {
@@ -72,8 +69,7 @@ std::vector<std::pair<double, double>> ZeroCrossingFrequencies(const std::vector
 
 } // namespace
 
-TEST(BassDrumAllPass, CoefficientsAt44100MatchTheBilinearForm)
-{
+TEST(BassDrumAllPass, CoefficientsAt44100MatchTheBilinearForm) {
     // (t - 1) / (t + 1) with t = pi 15 F / 44100.
     for (float pole : BassDrum::kChainAPoles) {
         const double t = std::numbers::pi * 15.0 * pole / 44100.0;
@@ -89,8 +85,7 @@ TEST(BassDrumAllPass, CoefficientsAt44100MatchTheBilinearForm)
     EXPECT_NEAR(BassDrum::AllPassCoefficient(44100.0, 0.3609f), -0.9992291, 1e-6);
 }
 
-TEST(BassDrumAllPass, TheTwoChainsStayNinetyDegreesApartOverTheAudioBand)
-{
+TEST(BassDrumAllPass, TheTwoChainsStayNinetyDegreesApartOverTheAudioBand) {
     // Phase of a chain of sections (g + z^-1) / (1 + g z^-1) at frequency f.
     const auto phase = [](const float* poles, double f) {
         const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * f / kRate);
@@ -109,8 +104,7 @@ TEST(BassDrumAllPass, TheTwoChainsStayNinetyDegreesApartOverTheAudioBand)
     }
 }
 
-TEST(BassDrumSpectrum, APlain50HzSettingPeaksAt50Hz)
-{
+TEST(BassDrumSpectrum, APlain50HzSettingPeaksAt50Hz) {
     TestHost host;
     SteadyBody(host, 50.0f);
     const std::vector<double> out = Render(host, 1.5, false);
@@ -122,8 +116,7 @@ TEST(BassDrumSpectrum, APlain50HzSettingPeaksAt50Hz)
         EXPECT_LT(s.PeakMagnitude(harmonic - 5.0, harmonic + 5.0), fundamental * 1e-3) << harmonic;
 }
 
-TEST(BassDrumSpectrum, TheDefaultSoundSweepsFrom200HzTo50HzWithin80ms)
-{
+TEST(BassDrumSpectrum, TheDefaultSoundSweepsFrom200HzTo50HzWithin80ms) {
     TestHost host;
     const std::vector<double> out = Render(host, 0.6);
     const auto crossings = ZeroCrossingFrequencies(out);
@@ -144,11 +137,11 @@ TEST(BassDrumSpectrum, TheDefaultSoundSweepsFrom200HzTo50HzWithin80ms)
     EXPECT_NEAR(s.PeakFrequency(20.0, 1000.0), 50.0, 1.0);
 
     const std::string path = WriteArtifact("BassDrum_default.wav", out, kRate);
-    std::printf("%s\n%s", path.c_str(), CoarseSpectrum(MagnitudeSpectrum(out, 0, out.size(), kRate)).c_str());
+    std::printf("%s\n%s", path.c_str(),
+                CoarseSpectrum(MagnitudeSpectrum(out, 0, out.size(), kRate)).c_str());
 }
 
-TEST(BassDrumSpectrum, WarpModesGiveSingleSidebandsOnOppositeSides)
-{
+TEST(BassDrumSpectrum, WarpModesGiveSingleSidebandsOnOppositeSides) {
     // 200 Hz body shifted by 100 Hz, fully wet.
     double lower[4], upper[4], centre[4];
     for (int mode = 0; mode <= 3; ++mode) {
@@ -178,8 +171,7 @@ TEST(BassDrumSpectrum, WarpModesGiveSingleSidebandsOnOppositeSides)
     EXPECT_GT(lower[3], 30.0 * centre[3]);
 }
 
-TEST(BassDrumWarp, TheShiftIsFixedWhenTheShifterFirstRuns)
-{
+TEST(BassDrumWarp, TheShiftIsFixedWhenTheShifterFirstRuns) {
     TestHost host;
     SteadyBody(host, 200.0f);
     host.SetModel(kPad, kBdWarpMode, 1.0f);
@@ -196,8 +188,7 @@ TEST(BassDrumWarp, TheShiftIsFixedWhenTheShifterFirstRuns)
     EXPECT_GT(s.PeakMagnitude(295.0, 305.0), 30.0 * s.PeakMagnitude(495.0, 505.0));
 }
 
-TEST(BassDrumEmphasis, TheEqualiserFollowsThePitchEnvelopeButNotTheLfo)
-{
+TEST(BassDrumEmphasis, TheEqualiserFollowsThePitchEnvelopeButNotTheLfo) {
     // LFO1 modulates the body's pitch; the unmodulated pitch (block 8) that
     // centres the equaliser carries only Env3 and the ratio.
     TestHost host;
@@ -220,8 +211,7 @@ TEST(BassDrumEmphasis, TheEqualiserFollowsThePitchEnvelopeButNotTheLfo)
     EXPECT_TRUE(differs);
 }
 
-TEST(BassDrumWarp, MixZeroOrModeZeroLeavesTheBodyUntouched)
-{
+TEST(BassDrumWarp, MixZeroOrModeZeroLeavesTheBodyUntouched) {
     TestHost plainHost;
     SteadyBody(plainHost, 120.0f);
     const std::vector<double> plain = Render(plainHost, 0.3, false);
@@ -237,8 +227,7 @@ TEST(BassDrumWarp, MixZeroOrModeZeroLeavesTheBodyUntouched)
     }
 }
 
-TEST(BassDrumClick, LevelOneAddsAStepThatIsGoneAfter23ms)
-{
+TEST(BassDrumClick, LevelOneAddsAStepThatIsGoneAfter23ms) {
     TestHost plainHost, clickHost;
     clickHost.SetModel(kPad, kBdClick, 1.0f);
     const std::vector<double> plain = Render(plainHost, 0.1, false);
@@ -254,8 +243,7 @@ TEST(BassDrumClick, LevelOneAddsAStepThatIsGoneAfter23ms)
         ASSERT_NEAR(click[i], plain[i], 1e-12) << i;
 }
 
-TEST(BassDrumTone, ToneOneWithEnv1AtOneGivesTheFifthPower)
-{
+TEST(BassDrumTone, ToneOneWithEnv1AtOneGivesTheFifthPower) {
     // sin^5 has a third harmonic at 5/16 of its fundamental's 10/16.
     TestHost host;
     SteadyBody(host, 100.0f);
@@ -271,8 +259,7 @@ TEST(BassDrumTone, ToneOneWithEnv1AtOneGivesTheFifthPower)
     EXPECT_NEAR(fifth / first, 1.0 / 10.0, 0.01);
 }
 
-TEST(BassDrumGlide, APitchChangeDuringANoteGlidesOver75ms)
-{
+TEST(BassDrumGlide, APitchChangeDuringANoteGlidesOver75ms) {
     TestHost host;
     SteadyBody(host, 100.0f);
     TestVoice voice(host, kPad);

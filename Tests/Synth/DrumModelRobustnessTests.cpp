@@ -28,8 +28,7 @@ std::atomic<long> gAllocations{0};
 // matches (malloc and free) whichever form a library uses.
 namespace {
 
-void* Allocate(std::size_t size, std::size_t alignment) noexcept
-{
+void* Allocate(std::size_t size, std::size_t alignment) noexcept {
     if (gCounting.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
     size = size ? size : 1;
@@ -38,8 +37,7 @@ void* Allocate(std::size_t size, std::size_t alignment) noexcept
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
 }
 
-void* AllocateOrThrow(std::size_t size, std::size_t alignment)
-{
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
     if (void* p = Allocate(size, alignment))
         return p;
     throw std::bad_alloc();
@@ -47,32 +45,66 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment)
 
 } // namespace
 
-void* operator new(std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n, 0); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, std::size_t(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, std::size_t(a)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t n) {
+    return AllocateOrThrow(n, 0);
+}
+void* operator new[](std::size_t n) {
+    return AllocateOrThrow(n, 0);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, 0);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, 0);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, std::size_t(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, std::size_t(a));
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     return Allocate(n, std::size_t(a));
 }
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
     return Allocate(n, std::size_t(a));
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 using namespace voice_test;
 
@@ -93,8 +125,7 @@ struct Outcome {
 
 // One setting of one parameter: three overlapping notes, note-offs, then
 // all sound off.
-Outcome Play(uint32_t pad, uint32_t model, uint32_t index, float value, float curve = 1.0f)
-{
+Outcome Play(uint32_t pad, uint32_t model, uint32_t index, float value, float curve = 1.0f) {
     VoiceTestHost host(kRate, kBlock);
     VoiceTestInstrument& synth = host.Instrument();
     synth.SetPad(pad, 0, static_cast<float>(model));
@@ -144,15 +175,13 @@ Outcome Play(uint32_t pad, uint32_t model, uint32_t index, float value, float cu
     return outcome;
 }
 
-std::string Describe(uint32_t model, uint32_t index, float value)
-{
+std::string Describe(uint32_t model, uint32_t index, float value) {
     char text[96];
     std::snprintf(text, sizeof text, "model %u index %u value %g", model, index, double(value));
     return text;
 }
 
-void Check(const Outcome& o, const std::string& what, double& worstPeak)
-{
+void Check(const Outcome& o, const std::string& what, double& worstPeak) {
     EXPECT_TRUE(o.finite) << what;
     EXPECT_LT(o.peak, kPeakBound) << what;
     EXPECT_EQ(o.allocations, 0) << what;
@@ -160,8 +189,7 @@ void Check(const Outcome& o, const std::string& what, double& worstPeak)
     worstPeak = std::max(worstPeak, o.peak);
 }
 
-void Sweep(uint32_t model)
-{
+void Sweep(uint32_t model) {
     const uint32_t pad = model;
     TaVo_StdParamMap std;
     double worstPeak = 0.0;
@@ -175,8 +203,8 @@ void Sweep(uint32_t model)
         for (float value : {lo, lo + 0.5f * (hi - lo), hi})
             Check(Play(pad, model, i, value), Describe(model, i, value), worstPeak);
     }
-    for (uint32_t i : {4u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 30u, 31u, 32u, 33u, 36u,
-                       37u, 39u, 40u, 41u, 43u, 44u, 45u})
+    for (uint32_t i : {4u,  13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 30u,
+                       31u, 32u, 33u, 36u, 37u, 39u, 40u, 41u, 43u, 44u, 45u})
         for (float value : {nan, 1e30f, -1e30f})
             Check(Play(pad, model, i, value), Describe(model, i, value), worstPeak);
     // Model parameters as control positions.
@@ -193,12 +221,17 @@ void Sweep(uint32_t model)
 
 } // namespace
 
-TEST(DrumModelRobustness, BassDrumAtEveryExtreme) { Sweep(0); }
-TEST(DrumModelRobustness, WoodDrumAtEveryExtreme) { Sweep(1); }
-TEST(DrumModelRobustness, ElectroHiHatAtEveryExtreme) { Sweep(2); }
+TEST(DrumModelRobustness, BassDrumAtEveryExtreme) {
+    Sweep(0);
+}
+TEST(DrumModelRobustness, WoodDrumAtEveryExtreme) {
+    Sweep(1);
+}
+TEST(DrumModelRobustness, ElectroHiHatAtEveryExtreme) {
+    Sweep(2);
+}
 
-TEST(DrumModelRobustness, EveryModulationAtOnceAtTheTopOfItsRange)
-{
+TEST(DrumModelRobustness, EveryModulationAtOnceAtTheTopOfItsRange) {
     // All modulation depths and sources up, one after another per model.
     for (uint32_t model = 0; model < 3; ++model) {
         VoiceTestHost host(kRate, kBlock);
@@ -211,7 +244,7 @@ TEST(DrumModelRobustness, EveryModulationAtOnceAtTheTopOfItsRange)
         synth.SetPad(pad, 43, 1.0f);  // global blend
         synth.SetPad(pad, 44, 1.0f);  // Env1 modulation
         synth.SetPad(pad, 45, -1.0f);
-        synth.SetPad(pad, 13, 1.0f);  // accent
+        synth.SetPad(pad, 13, 1.0f); // accent
         synth.SetPad(pad, 4, 12.0f);
         for (uint32_t row = 0; row < 24; ++row)
             synth.SetPad(pad, 75 + row, 1.0f);

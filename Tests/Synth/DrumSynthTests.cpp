@@ -40,32 +40,26 @@ constexpr uint32_t kEnvModShape = 45;
 // Bass drum rows.
 constexpr uint32_t kBdPitch = 0;
 
-const double* WorkBlock(TestHost& host, uint32_t k)
-{
+const double* WorkBlock(TestHost& host, uint32_t k) {
     return host.GetVoiceRenderResources().wideScratch + std::size_t(k) * host.MaxFrames();
 }
 
 // Env3 at its base level: the pitch multiplier is the pitch ratio alone.
-void NeutralPitchEnvelope(TestHost& host, uint32_t pad)
-{
+void NeutralPitchEnvelope(TestHost& host, uint32_t pad) {
     host.Set(pad, kEnv3Ratio, 0.5f);
     host.Set(pad, kEnv3Bend, 0.5f);
 }
 
 } // namespace
 
-TEST(DrumSynthPitchRatio, RootKeyTuningAndOctaves)
-{
+TEST(DrumSynthPitchRatio, RootKeyTuningAndOctaves) {
     struct Case {
         float key, root, tuning;
         double ratio;
     } cases[] = {
-        {36, 36, 0, 1.0},
-        {36, 36, 1, std::pow(2.0, 1.0 / 12.0)},
-        {36, 36, -12, 0.5},
-        {48, 36, 0, 2.0},
-        {60, 36, 12, 8.0},
-        {30, 42, 0, 0.5},
+        {36, 36, 0, 1.0},   {36, 36, 1, std::pow(2.0, 1.0 / 12.0)},
+        {36, 36, -12, 0.5}, {48, 36, 0, 2.0},
+        {60, 36, 12, 8.0},  {30, 42, 0, 0.5},
     };
     for (const Case& c : cases) {
         TestHost host;
@@ -79,8 +73,7 @@ TEST(DrumSynthPitchRatio, RootKeyTuningAndOctaves)
     }
 }
 
-TEST(DrumSynthPitchRatio, OneSemitoneOfTuningRaisesTheBodyBySemitone)
-{
+TEST(DrumSynthPitchRatio, OneSemitoneOfTuningRaisesTheBodyBySemitone) {
     // The pitch multiplier block (1) carries the ratio into every model.
     TestHost host;
     NeutralPitchEnvelope(host, kBassPad);
@@ -95,8 +88,7 @@ TEST(DrumSynthPitchRatio, OneSemitoneOfTuningRaisesTheBodyBySemitone)
         EXPECT_NEAR(plainPitch[i], expected, 1e-4) << i;
 }
 
-TEST(DrumSynthLfo, RateIsScalarTimesFrequencyAndScalarZeroSilencesIt)
-{
+TEST(DrumSynthLfo, RateIsScalarTimesFrequencyAndScalarZeroSilencesIt) {
     struct Case {
         float scalar, frequency, rate;
     } cases[] = {{0.0f, 9.6f, 0.0f}, {1.0f, 9.6f, 9.6f}, {2.0f, 9.6f, 19.2f}, {3.0f, 20.0f, 60.0f}};
@@ -121,8 +113,7 @@ TEST(DrumSynthLfo, RateIsScalarTimesFrequencyAndScalarZeroSilencesIt)
     }
 }
 
-TEST(DrumSynthLfo, SwitchOffSilencesLfo1)
-{
+TEST(DrumSynthLfo, SwitchOffSilencesLfo1) {
     TestHost host;
     host.Set(kBassPad, kLfoSwitch, 0.0f);
     TestVoice voice(host, kBassPad);
@@ -136,8 +127,7 @@ TEST(DrumSynthLfo, SwitchOffSilencesLfo1)
 
 // LFO1 over two blocks for an envelope-modulation setting, against the
 // unmodulated LFO1.
-std::vector<double> Lfo1Blocks(float source, float shape, uint32_t blocks = 2)
-{
+std::vector<double> Lfo1Blocks(float source, float shape, uint32_t blocks = 2) {
     TestHost host;
     host.Set(kBassPad, kLfoShape, 1.0f); // triangle
     host.Set(kBassPad, kEnvModSource, source);
@@ -154,19 +144,18 @@ std::vector<double> Lfo1Blocks(float source, float shape, uint32_t blocks = 2)
     return lfo;
 }
 
-TEST(DrumSynthLfo, ShapeInsideTheDeadZoneLeavesLfo1UnmodulatedForEverySource)
-{
+TEST(DrumSynthLfo, ShapeInsideTheDeadZoneLeavesLfo1UnmodulatedForEverySource) {
     const std::vector<double> plain = Lfo1Blocks(0.0f, 0.0f);
     for (float source : {0.0f, 1.0f, 2.0f})
         for (float shape : {0.005f, -0.005f, 0.0099f}) {
             const std::vector<double> lfo = Lfo1Blocks(source, shape);
             for (std::size_t i = 0; i < lfo.size(); ++i)
-                ASSERT_EQ(lfo[i], plain[i]) << "source " << source << " shape " << shape << " at " << i;
+                ASSERT_EQ(lfo[i], plain[i])
+                    << "source " << source << " shape " << shape << " at " << i;
         }
 }
 
-TEST(DrumSynthLfo, Env1SourceScalesByTheAmplitudeEnvelope)
-{
+TEST(DrumSynthLfo, Env1SourceScalesByTheAmplitudeEnvelope) {
     // Shape 1 with source Env1: LFO1 x Env1; shape -1: LFO1 x -(1 - Env1).
     TestHost host;
     host.Set(kBassPad, kEnvModSource, 1.0f);
@@ -182,8 +171,7 @@ TEST(DrumSynthLfo, Env1SourceScalesByTheAmplitudeEnvelope)
         EXPECT_NEAR(lfo[i], plain[i] * env1[i], 1e-12) << i;
 }
 
-TEST(DrumSynthLfo, SourceZeroFadesInOverThreeSecondsAtShapeOne)
-{
+TEST(DrumSynthLfo, SourceZeroFadesInOverThreeSecondsAtShapeOne) {
     // The fade rises from 0 to 1 over 3 s (curve +1): LFO1 starts silent.
     const std::vector<double> plain = Lfo1Blocks(0.0f, 0.0f, 1);
     const std::vector<double> faded = Lfo1Blocks(0.0f, 1.0f, 1);
@@ -197,8 +185,7 @@ TEST(DrumSynthLfo, SourceZeroFadesInOverThreeSecondsAtShapeOne)
 }
 
 // Env1 (work block 0) of the n-th block of a bass drum note.
-std::vector<double> Env1Block(TestHost& host, uint32_t blockIndex)
-{
+std::vector<double> Env1Block(TestHost& host, uint32_t blockIndex) {
     TestVoice voice(host, kBassPad);
     DrumSynth* model = BuildModel(host, voice, kBassPad, 36.0f);
     std::vector<double> env;
@@ -210,8 +197,7 @@ std::vector<double> Env1Block(TestHost& host, uint32_t blockIndex)
     return {block, block + kBlock};
 }
 
-TEST(DrumSynthEnv1, AccentDepthClipsAtSevenTenthsAndLiftsBackToOne)
-{
+TEST(DrumSynthEnv1, AccentDepthClipsAtSevenTenthsAndLiftsBackToOne) {
     // The voice zeroes the depth for the first block; the refresh of the
     // second block copies the pad's depth.
     TestHost plainHost;
@@ -230,8 +216,7 @@ TEST(DrumSynthEnv1, AccentDepthClipsAtSevenTenthsAndLiftsBackToOne)
     EXPECT_TRUE(sawClip);
 }
 
-TEST(DrumSynthEnv1, ExponentialModesGiveTheSameSustainAmplitude)
-{
+TEST(DrumSynthEnv1, ExponentialModesGiveTheSameSustainAmplitude) {
     for (float sustain : {0.25f, 0.5f, 0.95f}) {
         double held[2];
         for (int mode = 0; mode < 2; ++mode) {
@@ -249,8 +234,7 @@ TEST(DrumSynthEnv1, ExponentialModesGiveTheSameSustainAmplitude)
     }
 }
 
-TEST(DrumSynthRender, ANoteStartingInsideTheBlockIsSilentBeforeItsFrame)
-{
+TEST(DrumSynthRender, ANoteStartingInsideTheBlockIsSilentBeforeItsFrame) {
     TestHost early, late;
     TestVoice earlyVoice(early, kBassPad), lateVoice(late, kBassPad);
     DrumSynth* a = BuildModel(early, earlyVoice, kBassPad, 36.0f, 0);
@@ -274,8 +258,7 @@ TEST(DrumSynthRender, ANoteStartingInsideTheBlockIsSilentBeforeItsFrame)
     EXPECT_GT(energy, 1.0);
 }
 
-TEST(DrumSynthRender, AStartFrameOutsideTheBlockRendersNothingThenStarts)
-{
+TEST(DrumSynthRender, AStartFrameOutsideTheBlockRendersNothingThenStarts) {
     TestHost host;
     TestVoice voice(host, kBassPad);
     DrumSynth* model = BuildModel(host, voice, kBassPad, 36.0f, kBlock + 5);
@@ -289,8 +272,7 @@ TEST(DrumSynthRender, AStartFrameOutsideTheBlockRendersNothingThenStarts)
               0.01);
 }
 
-TEST(DrumSynthRender, AddsIntoThePadBusScaledByVelocityAmplitude)
-{
+TEST(DrumSynthRender, AddsIntoThePadBusScaledByVelocityAmplitude) {
     TestHost full, half;
     TestVoice fullVoice(full, kBassPad), halfVoice(half, kBassPad);
     DrumSynth* a = BuildModel(full, fullVoice, kBassPad, 36.0f, 0, 1.0f);
@@ -305,8 +287,7 @@ TEST(DrumSynthRender, AddsIntoThePadBusScaledByVelocityAmplitude)
     EXPECT_FLOAT_EQ(halfVoice.amplitude, static_cast<float>(WorkBlock(half, 0)[kBlock - 1]));
 }
 
-TEST(DrumSynthRefresh, UnfrozenNotesGlideToANewTuningOverTheRampTime)
-{
+TEST(DrumSynthRefresh, UnfrozenNotesGlideToANewTuningOverTheRampTime) {
     TestHost host;
     NeutralPitchEnvelope(host, kBassPad);
     TestVoice voice(host, kBassPad);
@@ -330,8 +311,7 @@ TEST(DrumSynthRefresh, UnfrozenNotesGlideToANewTuningOverTheRampTime)
     EXPECT_EQ(ratio[39], 2.0);
 }
 
-TEST(DrumSynthRefresh, AFrozenNoteIgnoresParameterChanges)
-{
+TEST(DrumSynthRefresh, AFrozenNoteIgnoresParameterChanges) {
     TestHost reference, frozen;
     TestVoice referenceVoice(reference, kBassPad), frozenVoice(frozen, kBassPad);
     DrumSynth* a = BuildModel(reference, referenceVoice, kBassPad, 36.0f);
@@ -359,8 +339,7 @@ TEST(DrumSynthRefresh, AFrozenNoteIgnoresParameterChanges)
         ASSERT_EQ(outA[i], outB[i]) << i;
 }
 
-TEST(DrumSynthEnd, TriggerModeZeroEndsAfterAttackHoldDecayAndRelease)
-{
+TEST(DrumSynthEnd, TriggerModeZeroEndsAfterAttackHoldDecayAndRelease) {
     TestHost host;
     TestVoice voice(host, kBassPad);
     DrumSynth* model = BuildModel(host, voice, kBassPad, 36.0f);
@@ -382,8 +361,7 @@ TEST(DrumSynthEnd, TriggerModeZeroEndsAfterAttackHoldDecayAndRelease)
     }
 }
 
-TEST(DrumSynthEnd, TriggerModeOneHoldsUntilReleasedThenRunsTheRelease)
-{
+TEST(DrumSynthEnd, TriggerModeOneHoldsUntilReleasedThenRunsTheRelease) {
     TestHost host;
     host.Set(kBassPad, kEnv1TriggerMode, 1.0f);
     host.Set(kBassPad, kEnv1Release, 0.1f);
@@ -406,8 +384,7 @@ TEST(DrumSynthEnd, TriggerModeOneHoldsUntilReleasedThenRunsTheRelease)
     EXPECT_EQ(endedAt, (10 + 4410) / int(kBlock));
 }
 
-TEST(DrumSynthEnd, AFastReleaseFadesWithin25Milliseconds)
-{
+TEST(DrumSynthEnd, AFastReleaseFadesWithin25Milliseconds) {
     TestHost host;
     host.Set(kBassPad, kEnv1TriggerMode, 1.0f);
     host.Set(kBassPad, kEnv1Attack, 0.0f);

@@ -28,8 +28,7 @@ constexpr uint32_t kEhhHighBand = 8;
 constexpr uint32_t kEhhNoiseSource = 11;
 constexpr uint32_t kEhhNoise = 12;
 
-std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true)
-{
+std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true) {
     TestVoice voice(host, kPad);
     DrumSynth* model = BuildModel(host, voice, kPad, 38.0f);
     EXPECT_NE(model, nullptr);
@@ -40,8 +39,7 @@ std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true
 
 } // namespace
 
-TEST(ElectroHiHatAttack, TheAttackSegmentIs0_32msLonger)
-{
+TEST(ElectroHiHatAttack, TheAttackSegmentIs0_32msLonger) {
     // Default attack 3 ms + 0.32 ms: 146 samples at 44.1 kHz, 159 at 48 kHz
     // (0.00332 s x rate, truncated); the other models rise in 132 and 144.
     struct Case {
@@ -49,8 +47,10 @@ TEST(ElectroHiHatAttack, TheAttackSegmentIs0_32msLonger)
         uint32_t pad;
         float key;
         uint32_t samples;
-    } cases[] = {{44100.0, 2, 38.0f, 146}, {48000.0, 2, 38.0f, 159},
-                 {44100.0, 0, 36.0f, 132}, {48000.0, 1, 37.0f, 144}};
+    } cases[] = {{44100.0, 2, 38.0f, 146},
+                 {48000.0, 2, 38.0f, 159},
+                 {44100.0, 0, 36.0f, 132},
+                 {48000.0, 1, 37.0f, 144}};
     for (const Case& c : cases) {
         TestHost host(c.rate, 512);
         host.Set(c.pad, kEnv1ExpMode, 0.0f); // the raw, linear rise
@@ -67,8 +67,7 @@ TEST(ElectroHiHatAttack, TheAttackSegmentIs0_32msLonger)
     }
 }
 
-TEST(ElectroHiHatTables, PartialsAndDecayRatiosInTheScratchSlot)
-{
+TEST(ElectroHiHatTables, PartialsAndDecayRatiosInTheScratchSlot) {
     TestHost host;
     host.SetModel(kPad, kEhhExpansion, 0.0f);
     host.SetModel(kPad, kEhhVariation, 0.0f);
@@ -85,8 +84,7 @@ TEST(ElectroHiHatTables, PartialsAndDecayRatiosInTheScratchSlot)
               host.ScratchSlot(0) + DrumSynth::kPartialFrequenciesOffset);
 }
 
-TEST(ElectroHiHatSpectrum, TheEnergySitsAboveItsBandFrequencies)
-{
+TEST(ElectroHiHatSpectrum, TheEnergySitsAboveItsBandFrequencies) {
     struct Case {
         float mid, high;
     } cases[] = {{5000.0f, 7000.0f}, {2000.0f, 3000.0f}, {8000.0f, 10000.0f}};
@@ -107,8 +105,7 @@ TEST(ElectroHiHatSpectrum, TheEnergySitsAboveItsBandFrequencies)
     }
 }
 
-TEST(ElectroHiHatPresence, TheEqualiserCentreIsTheMidBandTimes1_09)
-{
+TEST(ElectroHiHatPresence, TheEqualiserCentreIsTheMidBandTimes1_09) {
     for (float mid : {1000.0f, 5000.0f, 12000.0f}) {
         TestHost host;
         host.SetModel(kPad, kEhhMidBand, mid);
@@ -124,8 +121,7 @@ TEST(ElectroHiHatPresence, TheEqualiserCentreIsTheMidBandTimes1_09)
     }
 }
 
-TEST(ElectroHiHatNoise, LevelZeroAddsNoNoiseWhateverTheSource)
-{
+TEST(ElectroHiHatNoise, LevelZeroAddsNoNoiseWhateverTheSource) {
     TestHost white, pink;
     pink.SetModel(kPad, kEhhNoiseSource, 1.0f);
     const std::vector<double> a = Render(white, 0.3);
@@ -135,8 +131,7 @@ TEST(ElectroHiHatNoise, LevelZeroAddsNoNoiseWhateverTheSource)
         ASSERT_EQ(a[i], b[i]) << i;
 }
 
-TEST(ElectroHiHatNoise, FullLevelAddsHighPassedNoiseAndPinkIsTheDarker)
-{
+TEST(ElectroHiHatNoise, FullLevelAddsHighPassedNoiseAndPinkIsTheDarker) {
     double rms[3];
     for (int source = -1; source <= 1; ++source) {
         TestHost host;
@@ -157,8 +152,7 @@ TEST(ElectroHiHatNoise, FullLevelAddsHighPassedNoiseAndPinkIsTheDarker)
     EXPECT_LT(pink * pink - plain * plain, 0.2 * (white * white - plain * plain));
 }
 
-TEST(ElectroHiHatDefault, RendersAShortHatToAWav)
-{
+TEST(ElectroHiHatDefault, RendersAShortHatToAWav) {
     TestHost host;
     host.Set(kPad, kEnv1Attack, 0.0f);
     const std::vector<double> out = Render(host, 1.0);

@@ -26,27 +26,24 @@ constexpr uint32_t kEnv1TriggerMode = 20;
 constexpr uint32_t kTuning = 4;
 
 // 10^(-4.8 (1 - x)) with x from the curve law, in double precision.
-double ExpectedGain(double v, double c)
-{
-    const double x = std::fabs(c) < 0.001 ? v / 127.0 : std::log(1.0 - v * (1.0 - std::exp(c)) / 127.0) / c;
+double ExpectedGain(double v, double c) {
+    const double x =
+        std::fabs(c) < 0.001 ? v / 127.0 : std::log(1.0 - v * (1.0 - std::exp(c)) / 127.0) / c;
     return std::pow(10.0, -4.8 * (1.0 - x));
 }
 
-double CurveX(double v, double c)
-{
+double CurveX(double v, double c) {
     return std::log(1.0 - v * (1.0 - std::exp(c)) / 127.0) / c;
 }
 
 class VoiceNotes : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(mHost.initialized);
         ASSERT_EQ(mHost.Render(64), noErr); // this thread renders
     }
     VoiceTestInstrument& Synth() { return mHost.Instrument(); }
-    PercussionNote* VoiceOf(int32_t pad)
-    {
+    PercussionNote* VoiceOf(int32_t pad) {
         for (uint32_t i = 0; i < kVoiceCount; ++i)
             if (Synth().Voice(i).IsSounding() && Synth().Voice(i).PadIndex() == pad)
                 return &Synth().Voice(i);
@@ -57,17 +54,18 @@ protected:
 
 } // namespace
 
-TEST(PercussionNoteVelocity, GainTableForCurves0_1_2AndMinus2)
-{
+TEST(PercussionNoteVelocity, GainTableForCurves0_1_2AndMinus2) {
     for (double c : {0.0, 1.0, 2.0, -2.0})
         for (double v : {0.0, 64.0, 127.0}) {
             const double expected = ExpectedGain(v, c);
-            EXPECT_NEAR(PercussionNote::VelocityAmplitude(float(v), float(c)), expected, expected * 2e-6)
+            EXPECT_NEAR(PercussionNote::VelocityAmplitude(float(v), float(c)), expected,
+                        expected * 2e-6)
                 << "curve " << c << " velocity " << v;
         }
     // The worked values: linear x = 64/127; c = 2 gives x of about 0.72,
     // c = -2 about 0.29, c = 0.5 about 0.57; 127 gives 1 and 0 gives 10^-4.8.
-    EXPECT_NEAR(PercussionNote::VelocityAmplitude(64, 0), std::pow(10.0, -4.8 * 63.0 / 127.0), 1e-7);
+    EXPECT_NEAR(PercussionNote::VelocityAmplitude(64, 0), std::pow(10.0, -4.8 * 63.0 / 127.0),
+                1e-7);
     EXPECT_NEAR(CurveX(64, 2), 0.72, 0.005);
     EXPECT_NEAR(CurveX(64, -2), 0.29, 0.005);
     EXPECT_NEAR(CurveX(64, 0.5), 0.57, 0.005);
@@ -76,32 +74,36 @@ TEST(PercussionNoteVelocity, GainTableForCurves0_1_2AndMinus2)
         EXPECT_NEAR(PercussionNote::VelocityAmplitude(0, c), 1.584893e-5, 1e-10) << c;
     }
     // Only |c| below 0.001 is linear.
-    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, 0.0009f), PercussionNote::VelocityAmplitude(64, 0));
-    EXPECT_NE(PercussionNote::VelocityAmplitude(64, 0.5f), PercussionNote::VelocityAmplitude(64, 0));
+    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, 0.0009f),
+                    PercussionNote::VelocityAmplitude(64, 0));
+    EXPECT_NE(PercussionNote::VelocityAmplitude(64, 0.5f),
+              PercussionNote::VelocityAmplitude(64, 0));
 }
 
-TEST(PercussionNoteVelocity, InputsOutsideTheirRangesAreHeld)
-{
+TEST(PercussionNoteVelocity, InputsOutsideTheirRangesAreHeld) {
     EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(200, 1), 1.0f);
     EXPECT_NEAR(PercussionNote::VelocityAmplitude(-5, 1), 1.584893e-5, 1e-10);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(nan, 1), PercussionNote::VelocityAmplitude(0, 1));
-    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, nan), PercussionNote::VelocityAmplitude(64, 0));
-    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, 1e30f), PercussionNote::VelocityAmplitude(64, 6));
+    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(nan, 1),
+                    PercussionNote::VelocityAmplitude(0, 1));
+    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, nan),
+                    PercussionNote::VelocityAmplitude(64, 0));
+    EXPECT_FLOAT_EQ(PercussionNote::VelocityAmplitude(64, 1e30f),
+                    PercussionNote::VelocityAmplitude(64, 6));
     for (float v : {0.0f, 1.0f, 64.0f, 127.0f})
         for (float c : {-1e30f, -2.0f, 6.0f, 1e30f})
             EXPECT_TRUE(std::isfinite(PercussionNote::VelocityAmplitude(v, c)));
 }
 
-TEST(PercussionNotePitch, PadAndKeyFromThePitch)
-{
+TEST(PercussionNotePitch, PadAndKeyFromThePitch) {
     struct Case {
         float pitch;
         bool ok;
         int32_t pad;
         uint32_t key;
-    } cases[] = {{164.0f, true, 1, 36}, {38.0f, true, 0, 38}, {38.9f, true, 0, 38}, {383.0f, true, 2, 127},
-                 {256.0f, true, 2, 0},  {384.0f, false, 3, 0}, {-3.0f, true, 0, 0}};
+    } cases[] = {{164.0f, true, 1, 36},  {38.0f, true, 0, 38}, {38.9f, true, 0, 38},
+                 {383.0f, true, 2, 127}, {256.0f, true, 2, 0}, {384.0f, false, 3, 0},
+                 {-3.0f, true, 0, 0}};
     for (const Case& c : cases) {
         int32_t pad = -1;
         uint32_t key = 999;
@@ -117,8 +119,7 @@ TEST(PercussionNotePitch, PadAndKeyFromThePitch)
     EXPECT_EQ(pad, 0);
 }
 
-TEST_F(VoiceNotes, EachPadBuildsItsModelInTheVoicesArenaSlot)
-{
+TEST_F(VoiceNotes, EachPadBuildsItsModelInTheVoicesArenaSlot) {
     ASSERT_EQ(mHost.NoteOn(36, 100), noErr); // pad 0, bass drum, voice 0
     ASSERT_EQ(mHost.NoteOn(38, 100), noErr); // pad 2, hi-hat, voice 1
     PercussionNote& second = Synth().Voice(1);
@@ -136,8 +137,7 @@ TEST_F(VoiceNotes, EachPadBuildsItsModelInTheVoicesArenaSlot)
     EXPECT_EQ(second.Parameters()[13], 0.0f);
 }
 
-TEST_F(VoiceNotes, AnUnknownModelBuildsNothingAndFreesTheVoiceAtItsFirstRender)
-{
+TEST_F(VoiceNotes, AnUnknownModelBuildsNothingAndFreesTheVoiceAtItsFirstRender) {
     Synth().SetPad(1, 0, 7.0f);
     Synth().ClearPadSounding();
     ASSERT_EQ(mHost.NoteOn(37, 100), noErr);
@@ -150,8 +150,7 @@ TEST_F(VoiceNotes, AnUnknownModelBuildsNothingAndFreesTheVoiceAtItsFirstRender)
         ASSERT_EQ(s, 0.0f);
 }
 
-TEST_F(VoiceNotes, ANoteStartsAtItsFrameAndIsSilentBeforeIt)
-{
+TEST_F(VoiceNotes, ANoteStartsAtItsFrameAndIsSilentBeforeIt) {
     ASSERT_EQ(mHost.NoteOn(36, 127, 100), noErr);
     ASSERT_EQ(mHost.Render(kBlock), noErr);
     for (uint32_t i = 0; i <= 100; ++i) // Env1 starts from 0
@@ -162,8 +161,7 @@ TEST_F(VoiceNotes, ANoteStartsAtItsFrameAndIsSilentBeforeIt)
     EXPECT_GT(peak, 0.05f);
 }
 
-TEST_F(VoiceNotes, ANoteEndsByItselfAndFreesItsVoice)
-{
+TEST_F(VoiceNotes, ANoteEndsByItselfAndFreesItsVoice) {
     ASSERT_EQ(mHost.NoteOn(36, 127), noErr);
     EXPECT_EQ(Synth().SoundingVoices(), 1u);
     std::vector<double> out;
@@ -181,8 +179,7 @@ TEST_F(VoiceNotes, ANoteEndsByItselfAndFreesItsVoice)
     EXPECT_EQ(Synth().Voice(0).PadIndex(), 1);
 }
 
-TEST_F(VoiceNotes, HeldNotesEndAfterTheirNoteOffAndRelease)
-{
+TEST_F(VoiceNotes, HeldNotesEndAfterTheirNoteOffAndRelease) {
     Synth().SetPad(0, kEnv1TriggerMode, 1.0f);
     Synth().SetPad(0, kEnv1Release, 0.1f);
     ASSERT_EQ(mHost.NoteOn(36, 127), noErr);
@@ -198,8 +195,7 @@ TEST_F(VoiceNotes, HeldNotesEndAfterTheirNoteOffAndRelease)
     EXPECT_EQ(Synth().SoundingVoices(), 0u);
 }
 
-TEST_F(VoiceNotes, InTriggerModeZeroANoteOffChangesNothing)
-{
+TEST_F(VoiceNotes, InTriggerModeZeroANoteOffChangesNothing) {
     // The envelopes run through attack, hold, decay and release whatever the
     // note-off: the same sound with and without one.
     VoiceTestHost reference;
@@ -218,8 +214,7 @@ TEST_F(VoiceNotes, InTriggerModeZeroANoteOffChangesNothing)
     EXPECT_EQ(Synth().SoundingVoices(), 0u);
 }
 
-TEST_F(VoiceNotes, ReleaseFramesInTheFirstBlockCountFromTheNotesStart)
-{
+TEST_F(VoiceNotes, ReleaseFramesInTheFirstBlockCountFromTheNotesStart) {
     // Held at full level, released at frame 300 of the block the note starts
     // in at frame 100: the one-sample release falls at frame 300, not 400.
     Synth().SetPad(0, kEnv1TriggerMode, 1.0f);
@@ -240,8 +235,7 @@ TEST_F(VoiceNotes, ReleaseFramesInTheFirstBlockCountFromTheNotesStart)
     EXPECT_LT(after, 1e-3f * before);
 }
 
-TEST_F(VoiceNotes, KillFramesInTheFirstBlockCountFromTheNotesStart)
-{
+TEST_F(VoiceNotes, KillFramesInTheFirstBlockCountFromTheNotesStart) {
     // Pad 0 is mono: its second note kills the first at the new note's frame.
     ASSERT_EQ(Synth().GetPadParameter(0, kMonoPoly), 0.0f);
     ASSERT_EQ(mHost.NoteOn(36, 127, 100), noErr);
@@ -256,8 +250,7 @@ TEST_F(VoiceNotes, KillFramesInTheFirstBlockCountFromTheNotesStart)
     EXPECT_EQ(first->mEnv1.samplesLeft, 1102u - (412u - 200u));
 }
 
-TEST_F(VoiceNotes, MonoPadsCutTheirSoundingNotePolyPadsLetItRing)
-{
+TEST_F(VoiceNotes, MonoPadsCutTheirSoundingNotePolyPadsLetItRing) {
     for (float mode : {0.0f, 1.0f}) {
         VoiceTestHost host;
         ASSERT_EQ(host.Render(64), noErr);
@@ -274,8 +267,7 @@ TEST_F(VoiceNotes, MonoPadsCutTheirSoundingNotePolyPadsLetItRing)
     }
 }
 
-TEST_F(VoiceNotes, WhenAllVoicesSoundTheQuietestIsStolen)
-{
+TEST_F(VoiceNotes, WhenAllVoicesSoundTheQuietestIsStolen) {
     Synth().SetPad(0, kMonoPoly, 1.0f);
     std::vector<double> out;
     for (int n = 0; n < 8; ++n) {
@@ -299,8 +291,7 @@ TEST_F(VoiceNotes, WhenAllVoicesSoundTheQuietestIsStolen)
     EXPECT_EQ(Synth().Voice(expected).Model()->Kind(), uint32_t(DrumSynth::kElectroHiHat));
 }
 
-TEST_F(VoiceNotes, AFrozenNoteIgnoresParameterChangesAnUnfrozenOneFollows)
-{
+TEST_F(VoiceNotes, AFrozenNoteIgnoresParameterChangesAnUnfrozenOneFollows) {
     VoiceTestHost reference;
     ASSERT_EQ(reference.Render(64), noErr);
     for (VoiceTestHost* h : {&mHost, &reference})
@@ -333,8 +324,7 @@ TEST_F(VoiceNotes, AFrozenNoteIgnoresParameterChangesAnUnfrozenOneFollows)
     EXPECT_NEAR(other->Model()->PitchRatio(), 2.0f, 1e-6);
 }
 
-TEST_F(VoiceNotes, AResetForgetsTheModelsSoAFreezeTouchesNothing)
-{
+TEST_F(VoiceNotes, AResetForgetsTheModelsSoAFreezeTouchesNothing) {
     ASSERT_EQ(mHost.NoteOn(36, 127), noErr);
     ASSERT_EQ(mHost.NoteOn(37, 127), noErr);
     ASSERT_EQ(mHost.Render(kBlock), noErr);
@@ -347,14 +337,14 @@ TEST_F(VoiceNotes, AResetForgetsTheModelsSoAFreezeTouchesNothing)
     }
 }
 
-TEST_F(VoiceNotes, TheAccentFactorFollowsSwitchThresholdAndDepth)
-{
+TEST_F(VoiceNotes, TheAccentFactorFollowsSwitchThresholdAndDepth) {
     // Switch 1, threshold 100 (defaults), depth 0.5.
     Synth().SetPad(0, 13, 0.5f);
     struct Case {
         UInt32 velocity;
         double accent;
-    } cases[] = {{127, 0.5 * 27.0 / 27.0}, {110, 0.5 * 10.0 / 27.0}, {100, 0.0}, {50, -0.5 * (1.0 - 0.5)}};
+    } cases[] = {
+        {127, 0.5 * 27.0 / 27.0}, {110, 0.5 * 10.0 / 27.0}, {100, 0.0}, {50, -0.5 * (1.0 - 0.5)}};
     for (const Case& c : cases) {
         ASSERT_EQ(mHost.NoteOn(36, c.velocity), noErr);
         PercussionNote* voice = VoiceOf(0);

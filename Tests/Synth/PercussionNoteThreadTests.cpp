@@ -13,14 +13,13 @@
 
 using namespace voice_test;
 
-TEST(PercussionNoteThreads, FreezingWhileTheRenderThreadRendersAndRestartsVoices)
-{
+TEST(PercussionNoteThreads, FreezingWhileTheRenderThreadRendersAndRestartsVoices) {
     VoiceTestHost host;
     ASSERT_TRUE(host.initialized);
     VoiceTestInstrument& synth = host.Instrument();
     for (uint32_t p = 0; p < 3; ++p) {
-        synth.SetPad(p, 7, 1.0f);     // poly: voices pile up and get stolen
-        synth.SetPad(p, 17, 0.05f);   // short releases: voices end and restart
+        synth.SetPad(p, 7, 1.0f);   // poly: voices pile up and get stolen
+        synth.SetPad(p, 17, 0.05f); // short releases: voices end and restart
     }
     std::atomic<bool> done{false};
     std::atomic<long> frozen{0};

@@ -33,16 +33,14 @@ constexpr uint32_t kWdRing = 13;
 constexpr uint32_t kWdPresence = 14;
 
 // g of the variation law, in double precision: 1 at v = 0.5, limited to 0.00015.
-double VariationFloor(double v)
-{
+double VariationFloor(double v) {
     const double x = 2.0 * std::fabs(v - 0.5);
     const double g = 1.0 - (1.0 - std::exp(-5.0 * x)) / (1.0 - std::exp(-5.0));
     return std::max(g, 0.00015);
 }
 
 // A held note with a flat filter path: the modes as they are.
-void OpenWood(TestHost& host)
-{
+void OpenWood(TestHost& host) {
     host.Set(kPad, kEnv1TriggerMode, 1.0f);
     host.Set(kPad, kEnv1Sustain, 1.0f);
     host.SetModel(kPad, kWdBody, 10.0f);
@@ -50,8 +48,7 @@ void OpenWood(TestHost& host)
     host.SetModel(kPad, kWdPresence, 0.0f);
 }
 
-std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true)
-{
+std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true) {
     TestVoice voice(host, kPad);
     DrumSynth* model = BuildModel(host, voice, kPad, 37.0f);
     EXPECT_NE(model, nullptr);
@@ -62,8 +59,7 @@ std::vector<double> Render(TestHost& host, double seconds, bool stopAtEnd = true
 
 } // namespace
 
-TEST(PartialExpansion, WoodDrumTableAtItsEnds)
-{
+TEST(PartialExpansion, WoodDrumTableAtItsEnds) {
     struct Case {
         float expansion;
         float expected[3];
@@ -81,8 +77,7 @@ TEST(PartialExpansion, WoodDrumTableAtItsEnds)
     }
 }
 
-TEST(PartialExpansion, HiHatTableAtItsEnds)
-{
+TEST(PartialExpansion, HiHatTableAtItsEnds) {
     const float base[6] = {205.35f, 304.41f, 369.64f, 522.71f, 540.54f, 812.21f};
     float gathered[6], spread[6];
     std::copy_n(base, 6, gathered);
@@ -97,15 +92,15 @@ TEST(PartialExpansion, HiHatTableAtItsEnds)
     EXPECT_NEAR(spread[2], 123.21f, 0.01);
 }
 
-TEST(DecayRatios, WoodDrumThreeEntries)
-{
+TEST(DecayRatios, WoodDrumThreeEntries) {
     for (float v : {0.0f, 0.1f, 0.25f, 0.5f, 0.6f, 0.9f, 1.0f}) {
         float r[3];
         variationDecayRatios(r, 3, v, 0.5f);
         const double g = VariationFloor(v);
         const double expected[3] = {v <= 0.5f ? 1.0 : g, std::sqrt(g), v <= 0.5f ? g : 1.0};
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(r[i], expected[i], 2e-6 + 2e-5 * expected[i]) << "v " << v << " entry " << i;
+            EXPECT_NEAR(r[i], expected[i], 2e-6 + 2e-5 * expected[i])
+                << "v " << v << " entry " << i;
     }
     float r[3];
     variationDecayRatios(r, 3, 0.0f, 0.5f);
@@ -113,8 +108,7 @@ TEST(DecayRatios, WoodDrumThreeEntries)
     EXPECT_NEAR(r[1], std::sqrt(0.00015), 1e-6);
 }
 
-TEST(DecayRatios, HiHatSixEntries)
-{
+TEST(DecayRatios, HiHatSixEntries) {
     float low[6], high[6];
     variationDecayRatios(low, 6, 0.0f, 0.2f);
     variationDecayRatios(high, 6, 1.0f, 0.2f);
@@ -126,15 +120,15 @@ TEST(DecayRatios, HiHatSixEntries)
     EXPECT_NEAR(low[1], 0.172, 0.001);
 }
 
-TEST(WoodDrumTables, TheModelKeepsItsTablesInTheScratchSlot)
-{
+TEST(WoodDrumTables, TheModelKeepsItsTablesInTheScratchSlot) {
     TestHost host;
     host.SetModel(kPad, kWdExpansion, 1.0f);
     host.SetModel(kPad, kWdVariation, 0.0f);
     TestVoice voice(host, kPad);
     DrumSynth* model = BuildModel(host, voice, kPad, 37.0f, 0, 1.0f, 3);
     ASSERT_NE(model, nullptr);
-    const auto* ratios = reinterpret_cast<const float*>(host.ScratchSlot(3) + DrumSynth::kDecayRatiosOffset);
+    const auto* ratios =
+        reinterpret_cast<const float*>(host.ScratchSlot(3) + DrumSynth::kDecayRatiosOffset);
     const auto* partials =
         reinterpret_cast<const float*>(host.ScratchSlot(3) + DrumSynth::kPartialFrequenciesOffset);
     EXPECT_NEAR(partials[0], 73.333f, 0.01);
@@ -144,8 +138,7 @@ TEST(WoodDrumTables, TheModelKeepsItsTablesInTheScratchSlot)
     EXPECT_NEAR(ratios[2], 0.00015f, 1e-9);
 }
 
-TEST(WoodDrumDecays, VariationZeroDropsTheUpperModesWithinTheirShareOfTheEnvelope)
-{
+TEST(WoodDrumDecays, VariationZeroDropsTheUpperModesWithinTheirShareOfTheEnvelope) {
     // T = 0.003 + 0.03 + 0.5 s; mode 2 falls to 0.00015 within 0.00015 T
     // (3 samples), mode 1 to its square root within sqrt(0.00015) T, mode 0 stays.
     TestHost host;
@@ -172,8 +165,7 @@ TEST(WoodDrumDecays, VariationZeroDropsTheUpperModesWithinTheirShareOfTheEnvelop
         ASSERT_NEAR(decay1[i], std::sqrt(0.00015), 1e-6) << i;
 }
 
-TEST(WoodDrumSpectrum, ThreeModesAtTheirExpandedFrequencies)
-{
+TEST(WoodDrumSpectrum, ThreeModesAtTheirExpandedFrequencies) {
     struct Case {
         float expansion;
         double modes[3];
@@ -198,8 +190,7 @@ TEST(WoodDrumSpectrum, ThreeModesAtTheirExpandedFrequencies)
     }
 }
 
-TEST(WoodDrumSpectrum, DetuneTwoRaisesTheOuterModesByAnOctave)
-{
+TEST(WoodDrumSpectrum, DetuneTwoRaisesTheOuterModesByAnOctave) {
     TestHost host;
     OpenWood(host);
     host.SetModel(kPad, kWdDetune, 2.0f);
@@ -211,8 +202,7 @@ TEST(WoodDrumSpectrum, DetuneTwoRaisesTheOuterModesByAnOctave)
     EXPECT_LT(s.PeakMagnitude(210.0, 230.0), 1e-3 * s.PeakMagnitude(430.0, 450.0));
 }
 
-TEST(WoodDrumDetune, Env1ModulationScalesFrom1_25To2)
-{
+TEST(WoodDrumDetune, Env1ModulationScalesFrom1_25To2) {
     // Source 0 (Env1) with modulation 1: r = 2, detune x (0.5 + 0.75 (1 + Env1)).
     TestHost host;
     OpenWood(host);
@@ -224,8 +214,7 @@ TEST(WoodDrumDetune, Env1ModulationScalesFrom1_25To2)
     EXPECT_NEAR(s.PeakFrequency(400.0, 480.0), 440.0, 0.3);
 }
 
-TEST(WoodDrumRing, RingModulationAddsTheOuterModesProducts)
-{
+TEST(WoodDrumRing, RingModulationAddsTheOuterModesProducts) {
     TestHost plainHost, ringHost;
     OpenWood(plainHost);
     OpenWood(ringHost);
@@ -236,12 +225,12 @@ TEST(WoodDrumRing, RingModulationAddsTheOuterModesProducts)
     const Spectrum r = MagnitudeSpectrum(ring, 22050, 44100, kRate);
     // a^2 b - a b^2 of 220 and 1000 Hz has lines at 2 x 1000 - 220 and 2 x 220 + 1000.
     for (double f : {1780.0, 1440.0, 560.0}) {
-        EXPECT_GT(r.PeakMagnitude(f - 3.0, f + 3.0), 100.0 * p.PeakMagnitude(f - 3.0, f + 3.0)) << f;
+        EXPECT_GT(r.PeakMagnitude(f - 3.0, f + 3.0), 100.0 * p.PeakMagnitude(f - 3.0, f + 3.0))
+            << f;
     }
 }
 
-TEST(WoodDrumDefault, RendersADecayingKnockToAWav)
-{
+TEST(WoodDrumDefault, RendersADecayingKnockToAWav) {
     TestHost host;
     const std::vector<double> out = Render(host, 1.0);
     ASSERT_FALSE(out.empty());

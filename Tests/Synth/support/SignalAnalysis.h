@@ -22,16 +22,14 @@ struct Spectrum {
     double binHz = 0.0;
 
     double FrequencyOf(std::size_t bin) const { return bin * binHz; }
-    std::size_t BinOf(double hz) const
-    {
+    std::size_t BinOf(double hz) const {
         const auto bin = static_cast<std::size_t>(std::lround(hz / binHz));
         return std::min(bin, magnitude.size() - 1);
     }
 
     // The strongest frequency between lo and hi, refined by a parabola
     // through the peak bin and its neighbours.
-    double PeakFrequency(double lo, double hi) const
-    {
+    double PeakFrequency(double lo, double hi) const {
         std::size_t a = std::max<std::size_t>(1, BinOf(lo));
         const std::size_t b = std::min(magnitude.size() - 2, BinOf(hi));
         std::size_t best = a;
@@ -44,8 +42,7 @@ struct Spectrum {
         return (static_cast<double>(best) + shift) * binHz;
     }
 
-    double PeakMagnitude(double lo, double hi) const
-    {
+    double PeakMagnitude(double lo, double hi) const {
         double best = 0.0;
         for (std::size_t k = BinOf(lo); k <= BinOf(hi); ++k)
             best = std::max(best, magnitude[k]);
@@ -53,8 +50,7 @@ struct Spectrum {
     }
 
     // Sum of squared magnitudes between lo and hi.
-    double Energy(double lo, double hi) const
-    {
+    double Energy(double lo, double hi) const {
         double e = 0.0;
         for (std::size_t k = BinOf(lo); k <= BinOf(hi); ++k)
             e += magnitude[k] * magnitude[k];
@@ -63,8 +59,7 @@ struct Spectrum {
 };
 
 inline Spectrum MagnitudeSpectrum(const double* x, std::size_t n, double sampleRate,
-                                  std::size_t minFftSize = 1 << 14)
-{
+                                  std::size_t minFftSize = 1 << 14) {
     std::size_t size = minFftSize;
     while (size < n)
         size *= 2;
@@ -90,16 +85,14 @@ inline Spectrum MagnitudeSpectrum(const double* x, std::size_t n, double sampleR
 
 inline Spectrum MagnitudeSpectrum(const std::vector<double>& x, std::size_t begin,
                                   std::size_t count, double sampleRate,
-                                  std::size_t minFftSize = 1 << 14)
-{
+                                  std::size_t minFftSize = 1 << 14) {
     count = std::min(count, x.size() - std::min(begin, x.size()));
     return MagnitudeSpectrum(x.data() + begin, count, sampleRate, minFftSize);
 }
 
 // Energy per octave band from 31.25 Hz up, in dB relative to the loudest
 // band: a coarse picture of where a sound sits.
-inline std::string CoarseSpectrum(const Spectrum& s)
-{
+inline std::string CoarseSpectrum(const Spectrum& s) {
     std::vector<std::pair<double, double>> bands;
     double top = 0.0;
     for (double lo = 31.25; lo < 16000.0; lo *= 2.0) {
@@ -122,8 +115,7 @@ inline std::string CoarseSpectrum(const Spectrum& s)
 
 // Writes a mono 32-bit float WAV under the build tree's Tests/artifacts/.
 inline std::string WriteArtifact(const std::string& name, const std::vector<double>& samples,
-                                 double sampleRate)
-{
+                                 double sampleRate) {
     const std::filesystem::path dir = std::filesystem::path(TK_BINARY_DIR) / "Tests" / "artifacts";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
@@ -139,16 +131,14 @@ inline std::string WriteArtifact(const std::string& name, const std::vector<doub
     return path;
 }
 
-inline double Peak(const std::vector<double>& x)
-{
+inline double Peak(const std::vector<double>& x) {
     double p = 0.0;
     for (double v : x)
         p = std::max(p, std::fabs(v));
     return p;
 }
 
-inline double Rms(const std::vector<double>& x, std::size_t begin, std::size_t count)
-{
+inline double Rms(const std::vector<double>& x, std::size_t begin, std::size_t count) {
     double e = 0.0;
     std::size_t used = 0;
     for (std::size_t i = begin; i < x.size() && used < count; ++i, ++used)

@@ -42,15 +42,13 @@ public:
               ::operator new[](kModelArenaBytes, std::align_val_t(kModelSlotAlignment)))),
           mScratch(static_cast<std::byte*>(
               ::operator new[](kModelScratchBytes, std::align_val_t(kModelSlotAlignment)))),
-          mMix(kMixScratchBytesPerFrame * maxFrames)
-    {
+          mMix(kMixScratchBytesPerFrame * maxFrames) {
         mWhite.Init(sampleRate);
         mPink.Init(sampleRate);
         SetDefaults();
     }
 
-    ~TestHost()
-    {
+    ~TestHost() {
         ::operator delete[](mArena, std::align_val_t(kModelSlotAlignment));
         ::operator delete[](mScratch, std::align_val_t(kModelSlotAlignment));
     }
@@ -60,8 +58,7 @@ public:
     // The instrument's construction defaults: pad p plays model p on key
     // 36 + p, standard presets, model positions of the model's presets,
     // velocity curve 1.
-    void SetDefaults()
-    {
+    void SetDefaults() {
         for (uint32_t p = 0; p < kPadCount; ++p) {
             for (uint32_t i = 0; i < kStandardParameterCount; ++i)
                 Set(p, i, mStd.Preset(i));
@@ -80,15 +77,13 @@ public:
     float Get(uint32_t pad, uint32_t index) const { return mValues[pad * 99 + index]; }
     // A model parameter given in its units, stored as the position of the
     // pad's current model table.
-    void SetModel(uint32_t pad, uint32_t row, float value)
-    {
+    void SetModel(uint32_t pad, uint32_t row, float value) {
         const PV_ParamSpecMap& map = Table(static_cast<int32_t>(Get(pad, kModelIndex)));
         Set(pad, kStandardParameterCount + row, map.UnMap(row, value));
     }
     void SetVelocityCurve(float curve) { mValues[kVelocityCurveId] = curve; }
 
-    const PV_ParamSpecMap& Table(int32_t model) const
-    {
+    const PV_ParamSpecMap& Table(int32_t model) const {
         if (model == 1)
             return mWood;
         if (model == 2)
@@ -99,8 +94,7 @@ public:
 
     // What the render cycle does before the voices: clear the pad bus and
     // the Env2 blocks, fill white and pink noise.
-    void BeginCycle(uint32_t frames)
-    {
+    void BeginCycle(uint32_t frames) {
         std::fill(mPadBus.begin(), mPadBus.end(), 0.0);
         mWhite.Render(NoiseBlock(3), &frames);
         mPink.Render(NoiseBlock(4), &frames);
@@ -111,8 +105,7 @@ public:
     double* Lfo2Block(uint32_t pad) { return mLfo2.data() + std::size_t(2 * pad) * mMaxFrames; }
     double* NoiseBlock(uint32_t k) { return mNoise.data() + std::size_t(k) * mMaxFrames; }
     std::byte* ArenaSlot(uint32_t slot) { return mArena + std::size_t(slot) * kModelSlotBytes; }
-    std::byte* ScratchSlot(uint32_t slot)
-    {
+    std::byte* ScratchSlot(uint32_t slot) {
         return mScratch + std::size_t(slot) * kModelScratchSlotBytes;
     }
     double SampleRate() const { return mSampleRate; }
@@ -121,23 +114,19 @@ public:
     void ClearPadSounding() { mPadSounding = {}; }
 
     // PercussionNoteHost
-    float GetPadParameter(int32_t pad, uint32_t index) const noexcept override
-    {
+    float GetPadParameter(int32_t pad, uint32_t index) const noexcept override {
         if (pad < 0 || pad >= static_cast<int32_t>(kPadCount) || index >= kPadParameterCount)
             return 0.0f;
         return mValues[static_cast<uint32_t>(pad) * 99 + index];
     }
     float GetVelocityCurve() const noexcept override { return mValues[kVelocityCurveId]; }
-    Range StandardParameterRange(uint32_t index) const noexcept override
-    {
+    Range StandardParameterRange(uint32_t index) const noexcept override {
         return {mStd.Min(index), mStd.Max(index)};
     }
-    float MapModelParameter(int32_t model, uint32_t row, float position) const noexcept override
-    {
+    float MapModelParameter(int32_t model, uint32_t row, float position) const noexcept override {
         return Table(model).Map(row, position);
     }
-    VoiceRenderResources GetVoiceRenderResources() const noexcept override
-    {
+    VoiceRenderResources GetVoiceRenderResources() const noexcept override {
         auto* self = const_cast<TestHost*>(this);
         VoiceRenderResources r;
         r.modelArena = mArena;
@@ -152,8 +141,7 @@ public:
         return r;
     }
     uint32_t GetMaxFrames() const noexcept override { return mMaxFrames; }
-    void SetPadSounding(int32_t pad) noexcept override
-    {
+    void SetPadSounding(int32_t pad) noexcept override {
         if (pad >= 0 && pad < static_cast<int32_t>(kPadCount))
             mPadSounding[static_cast<uint32_t>(pad)] = 1;
     }
@@ -183,21 +171,18 @@ private:
 // vector, refreshed from the host, and the amplitude the model reports.
 class TestVoice : public DrumVoice {
 public:
-    TestVoice(const TestHost& host, int32_t pad) : mHost(host), mPad(pad), mParameters(99, 0.0f)
-    {
+    TestVoice(const TestHost& host, int32_t pad) : mHost(host), mPad(pad), mParameters(99, 0.0f) {
         Refresh();
     }
 
-    void RefreshParameters(int16_t pad, int8_t model) noexcept override
-    {
+    void RefreshParameters(int16_t pad, int8_t model) noexcept override {
         ++refreshes;
         mHost.ReadPadParameters(pad, model, mParameters);
     }
     void SetAmplitude(float a) noexcept override { amplitude = a; }
 
     // As the voice's attack does: read the pad's values for its model.
-    void Refresh()
-    {
+    void Refresh() {
         const int32_t model = static_cast<int32_t>(mHost.GetPadParameter(mPad, 0));
         mHost.ReadPadParameters(mPad, model, mParameters);
         mParameters[PercussionNoteHost::kAccentDepthIndex] = 0.0f;
@@ -217,8 +202,7 @@ private:
 // start (velocity amplitude 1 unless given).
 inline DrumSynth* BuildModel(TestHost& host, TestVoice& voice, uint32_t pad, float key,
                              uint32_t startFrame = 0, float velocityAmplitude = 1.0f,
-                             uint32_t slot = 0)
-{
+                             uint32_t slot = 0) {
     DrumModelSetup s;
     s.pad = static_cast<int32_t>(pad);
     s.sampleRate = host.SampleRate();
@@ -244,8 +228,7 @@ inline DrumSynth* BuildModel(TestHost& host, TestVoice& voice, uint32_t pad, flo
 // stopAtEnd; returns the number of blocks rendered.
 inline uint32_t RenderModel(TestHost& host, TestVoice& voice, DrumSynth& model, uint32_t pad,
                             double seconds, std::vector<double>& out, uint32_t blockFrames = 512,
-                            bool stopAtEnd = true, int32_t* endFrame = nullptr)
-{
+                            bool stopAtEnd = true, int32_t* endFrame = nullptr) {
     const auto total = static_cast<std::size_t>(seconds * host.SampleRate());
     out.clear();
     uint32_t blocks = 0;

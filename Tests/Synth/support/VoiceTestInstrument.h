@@ -42,8 +42,7 @@ public:
     static constexpr uint32_t kMonoPolyIndex = 7;
 
     explicit VoiceTestInstrument(ComponentInstance instance)
-        : AUMonotimbralInstrumentBase(instance, 0, 1, 32, 0)
-    {
+        : AUMonotimbralInstrumentBase(instance, 0, 1, 32, 0) {
         CreateElements();
         Globals()->UseIndexedParameters(kParameters);
         for (uint32_t p = 0; p < kPads; ++p) {
@@ -61,8 +60,7 @@ public:
             voice.SetHost(this);
     }
 
-    OSStatus Initialize() override
-    {
+    OSStatus Initialize() override {
         AUMonotimbralInstrumentBase::Initialize();
         SetNotes(kVoiceCount, kVoiceCount, mVoices, sizeof(PercussionNote));
         mMaxFrames = GetMaxFramesPerSlice();
@@ -87,16 +85,14 @@ public:
         return noErr;
     }
 
-    void Cleanup() override
-    {
+    void Cleanup() override {
         Reset(kAudioUnitScope_Global, 0);
         mArena.reset();
         mScratch.reset();
     }
 
     OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& stamp,
-                    UInt32 frames) override
-    {
+                    UInt32 frames) override {
         std::fill(mPadBus.begin(), mPadBus.end(), 0.0);
         mWhite.Render(mNoise.data() + 3 * std::size_t(mMaxFrames), &frames);
         mPink.Render(mNoise.data() + 4 * std::size_t(mMaxFrames), &frames);
@@ -119,8 +115,7 @@ public:
 
     // The instrument's note-on on the default zones (key 36 + pad): a mono
     // pad cuts its sounding voices at the new note's frame.
-    OSStatus HandleNoteOn(UInt8 channel, UInt8 note, UInt8 velocity, UInt32 frame) override
-    {
+    OSStatus HandleNoteOn(UInt8 channel, UInt8 note, UInt8 velocity, UInt32 frame) override {
         for (uint32_t p = 0; p < kPads; ++p) {
             if (GetPadParameter(static_cast<int32_t>(p), 1) != static_cast<float>(note))
                 continue;
@@ -137,8 +132,7 @@ public:
         }
         return noErr;
     }
-    OSStatus HandleNoteOff(UInt8 channel, UInt8 note, UInt8, UInt32 frame) override
-    {
+    OSStatus HandleNoteOff(UInt8 channel, UInt8 note, UInt8, UInt32 frame) override {
         for (uint32_t p = 0; p < kPads; ++p)
             if (GetPadParameter(static_cast<int32_t>(p), 1) == static_cast<float>(note))
                 StopNote(channel, note + 128 * p, frame);
@@ -146,26 +140,22 @@ public:
     }
 
     OSStatus Version() override { return 0x00010200; }
-    UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override
-    {
+    UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override {
         static constexpr AUChannelInfo kChannels[] = {{0, 1}};
         if (outInfo)
             *outInfo = kChannels;
         return 1;
     }
 
-    void SetPad(uint32_t pad, uint32_t index, float value)
-    {
+    void SetPad(uint32_t pad, uint32_t index, float value) {
         Globals()->SetParameter(pad * 99 + index, value);
     }
-    void SetModel(uint32_t pad, uint32_t row, float value)
-    {
+    void SetModel(uint32_t pad, uint32_t row, float value) {
         const PV_ParamSpecMap& map = Table(static_cast<int32_t>(GetPadParameter(pad, 0)));
         SetPad(pad, kStandardParameterCount + row, map.UnMap(row, value));
     }
     PercussionNote& Voice(uint32_t i) { return mVoices[i]; }
-    uint32_t SoundingVoices() const
-    {
+    uint32_t SoundingVoices() const {
         uint32_t count = 0;
         for (const PercussionNote& voice : mVoices)
             count += voice.IsSounding() ? 1 : 0;
@@ -175,8 +165,7 @@ public:
     uint32_t PadSoundingFlag(uint32_t pad) const { return mPadSounding[pad]; }
     void ClearPadSounding() { mPadSounding = {}; }
 
-    const PV_ParamSpecMap& Table(int32_t model) const
-    {
+    const PV_ParamSpecMap& Table(int32_t model) const {
         if (model == 1)
             return mWood;
         if (model == 2)
@@ -185,28 +174,23 @@ public:
     }
 
     // PercussionNoteHost
-    float GetPadParameter(int32_t pad, uint32_t index) const noexcept override
-    {
+    float GetPadParameter(int32_t pad, uint32_t index) const noexcept override {
         if (pad < 0 || pad >= static_cast<int32_t>(kPads) || index >= kPadParameterCount)
             return 0.0f;
         return const_cast<VoiceTestInstrument*>(this)->Globals()->GetParameter(
             static_cast<uint32_t>(pad) * 99 + index);
     }
-    float GetVelocityCurve() const noexcept override
-    {
+    float GetVelocityCurve() const noexcept override {
         return const_cast<VoiceTestInstrument*>(this)->Globals()->GetParameter(
             PercussionNote::kVelocityCurveParameter);
     }
-    Range StandardParameterRange(uint32_t index) const noexcept override
-    {
+    Range StandardParameterRange(uint32_t index) const noexcept override {
         return {mStd.Min(index), mStd.Max(index)};
     }
-    float MapModelParameter(int32_t model, uint32_t row, float position) const noexcept override
-    {
+    float MapModelParameter(int32_t model, uint32_t row, float position) const noexcept override {
         return Table(model).Map(row, position);
     }
-    VoiceRenderResources GetVoiceRenderResources() const noexcept override
-    {
+    VoiceRenderResources GetVoiceRenderResources() const noexcept override {
         auto* self = const_cast<VoiceTestInstrument*>(this);
         VoiceRenderResources r;
         r.modelArena = mArena.get();
@@ -220,8 +204,7 @@ public:
         return r;
     }
     uint32_t GetMaxFrames() const noexcept override { return mMaxFrames; }
-    void SetPadSounding(int32_t pad) noexcept override
-    {
+    void SetPadSounding(int32_t pad) noexcept override {
         if (pad >= 0 && pad < static_cast<int32_t>(kPads))
             mPadSounding[static_cast<uint32_t>(pad)] = 1;
     }
@@ -230,8 +213,7 @@ public:
 
 private:
     struct AlignedDelete {
-        void operator()(std::byte* p) const
-        {
+        void operator()(std::byte* p) const {
             ::operator delete[](p, std::align_val_t(kModelSlotAlignment));
         }
     };
@@ -251,8 +233,7 @@ private:
     PinkNoise mPink;
 };
 
-inline OSStatus VoiceTestInstrumentEntry(ComponentParameters* params, void* storage)
-{
+inline OSStatus VoiceTestInstrumentEntry(ComponentParameters* params, void* storage) {
     return AUComponentEntry<VoiceTestInstrument>(params, storage);
 }
 
@@ -261,8 +242,7 @@ inline OSStatus VoiceTestInstrumentEntry(ComponentParameters* params, void* stor
 class VoiceTestHost {
 public:
     explicit VoiceTestHost(double sampleRate = 44100.0, UInt32 maxFrames = 512)
-        : mSampleRate(sampleRate)
-    {
+        : mSampleRate(sampleRate) {
         OpenAComponentWithEntry(VoiceTestInstrumentEntry, &kTestInstrumentDescription, &mUnit);
         const AudioStreamBasicDescription format =
             AUIOElement::MakeFloatFormat(sampleRate, 1, false);
@@ -275,8 +255,7 @@ public:
         List().mNumberBuffers = 1;
         initialized = AudioUnitInitialize(mUnit) == noErr;
     }
-    ~VoiceTestHost()
-    {
+    ~VoiceTestHost() {
         if (mUnit)
             CloseComponent(mUnit);
     }
@@ -284,13 +263,11 @@ public:
     VoiceTestHost& operator=(const VoiceTestHost&) = delete;
 
     AudioUnit Unit() const { return mUnit; }
-    VoiceTestInstrument& Instrument() const
-    {
+    VoiceTestInstrument& Instrument() const {
         return *static_cast<VoiceTestInstrument*>(
             static_cast<ComponentBase*>(GetComponentInstanceStorage(mUnit)));
     }
-    OSStatus Render(UInt32 frames)
-    {
+    OSStatus Render(UInt32 frames) {
         AudioBufferList& list = List();
         list.mBuffers[0].mNumberChannels = 1;
         list.mBuffers[0].mData = mSamples.data();
@@ -305,18 +282,15 @@ public:
         return status;
     }
     // Renders `seconds` more in blocks of `frames`, appending the output.
-    void RenderSeconds(double seconds, std::vector<double>& out, UInt32 frames = 512)
-    {
+    void RenderSeconds(double seconds, std::vector<double>& out, UInt32 frames = 512) {
         const std::size_t total = out.size() + static_cast<std::size_t>(seconds * mSampleRate);
         while (out.size() < total && Render(frames) == noErr)
             out.insert(out.end(), mSamples.begin(), mSamples.begin() + frames);
     }
-    OSStatus NoteOn(UInt32 note, UInt32 velocity, UInt32 frame = 0)
-    {
+    OSStatus NoteOn(UInt32 note, UInt32 velocity, UInt32 frame = 0) {
         return MusicDeviceMIDIEvent(mUnit, 0x90, note, velocity, frame);
     }
-    OSStatus NoteOff(UInt32 note, UInt32 frame = 0)
-    {
+    OSStatus NoteOff(UInt32 note, UInt32 frame = 0) {
         return MusicDeviceMIDIEvent(mUnit, 0x80, note, 0, frame);
     }
     const std::vector<Float32>& Samples() const { return mSamples; }
