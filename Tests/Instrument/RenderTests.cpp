@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 using namespace PadParameter;
 
@@ -177,4 +178,21 @@ TEST_F(RenderTest, PadSoundsWhileItsVoiceHoldsIt)
     EXPECT_FALSE(object->IsPadSounding(1));
     EXPECT_TRUE(SoundingPitches().empty());
     EXPECT_EQ(Peak(OutputChannel(0, 512)), 0.0f);
+}
+
+TEST_F(RenderTest, RendersWithDenormalsFlushedAndRestoresTheModeAfterwards)
+{
+    ASSERT_NOERR(Configure(2));
+    constexpr unsigned kFlushToZero = 0x8000;
+    constexpr unsigned kDenormalsAreZero = 0x0040;
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved & ~(kFlushToZero | kDenormalsAreZero));
+    const unsigned before = _mm_getcsr();
+    NoteOn(0, 36, 100, 0);
+    const OSStatus status = RenderBlock(512);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    ASSERT_NOERR(status);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(TestDrumVoice::sRenderControlWord & (kFlushToZero | kDenormalsAreZero), kFlushToZero | kDenormalsAreZero);
 }

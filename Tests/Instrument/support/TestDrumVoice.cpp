@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 bool TestDrumVoice::Attack(const MusicDeviceNoteParams& params)
 {
@@ -28,6 +29,7 @@ void TestDrumVoice::Kill(UInt32 frame)
 
 OSStatus TestDrumVoice::Render(UInt32 frames, AudioBufferList&)
 {
+    sRenderControlWord = _mm_getcsr();
     if (!mHost || mPad < 0)
         return noErr;
     const VoiceRenderResources resources = mHost->GetVoiceRenderResources();

@@ -26,6 +26,9 @@ public:
     void Kill(UInt32 frame) override;
     Float32 Amplitude() override { return mAmplitude; }
 
+    // The floating-point control word seen by the last voice render.
+    static inline unsigned sRenderControlWord = 0;
+
 private:
     PercussionNoteHost* mHost = nullptr;
     int32_t mPad = -1;
