@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// One parameter's specification: its range, default, curve and mapping law, and
+// One parameter's description: its range, default, curve and mapping law, and
 // the conversion between a control position (linear value, normally 0 to 1) and
 // the parameter's value in its own units (mapped value).
 //
