@@ -11,6 +11,8 @@ namespace {
 constexpr NSTimeInterval kDistantFuture = 63113904000.0;
 } // namespace
 
+NSClassTable<NSDate> NSDate::classTable() { return {.methods = {{"compare:", &NSDate::compare}}}; }
+
 NSTimeInterval NSDate::timeIntervalSinceReferenceDateNow() { return CFAbsoluteTimeGetCurrent(); }
 
 NSDate* NSDate::date() { return NSAutorelease(allocInit()); }

@@ -14,6 +14,8 @@ CFNumberRef MakeFloat(float value) { return CFNumberCreate(kCFAllocatorDefault, 
 
 } // namespace
 
+NSClassTable<NSNumber> NSNumber::classTable() { return {.methods = {{"compare:", &NSNumber::compare}}}; }
+
 NSNumber* NSNumber::numberWithBool(BOOL value) { return NSAutorelease(alloc()->initWithBool(value)); }
 NSNumber* NSNumber::numberWithInt(int value) { return NSAutorelease(alloc()->initWithInt(value)); }
 NSNumber* NSNumber::numberWithUnsignedInt(unsigned value)

@@ -89,13 +89,22 @@ void NSNumberFormatter::setUsesGroupingSeparator(BOOL uses)
 NSString* NSNumberFormatter::stringFromNumber(NSNumber* number) const
 {
     if (!number) return nil;
-    CFStringRef text;
-    if (number->isBoolean() || !number->isFloatType()) {
-        long long value = number->longLongValue();
-        text = CFNumberFormatterCreateStringWithValue(kCFAllocatorDefault, mFormatter, kCFNumberLongLongType, &value);
-    } else {
+    CFStringRef text = nullptr;
+    if (number->isFloatType()) {
         text = CFNumberFormatterCreateStringWithNumber(kCFAllocatorDefault, mFormatter,
                                                        static_cast<CFNumberRef>(number->cfValue()));
+    } else {
+        // Core Foundation's integer path leaves out the minimum fraction digits
+        // ("7" where "7.00" is due), so integers that a double holds exactly go
+        // through the real path.
+        long long integer = number->longLongValue();
+        constexpr long long kExactInDouble = 1LL << 53;
+        if (integer < kExactInDouble && integer > -kExactInDouble) {
+            double value = static_cast<double>(integer);
+            text = CFNumberFormatterCreateStringWithValue(kCFAllocatorDefault, mFormatter, kCFNumberDoubleType, &value);
+        } else {
+            text = CFNumberFormatterCreateStringWithValue(kCFAllocatorDefault, mFormatter, kCFNumberLongLongType, &integer);
+        }
     }
     return text ? CFBridgingRelease(text) : nil;
 }

@@ -26,7 +26,8 @@ class NSConstantString : public NSSubclass<NSConstantString, NSString> {
 public:
     explicit NSConstantString(std::string_view text)
     {
-        adoptString(MakeCFString(text));
+        // A Core Foundation constant string: it lives for the process too.
+        adoptString(__CFStringMakeConstantString(NSText::SanitizedUtf8(text).c_str()));
         excludeFromLiveCount();
     }
     NSConstantString* retain() override { return this; }
@@ -163,6 +164,13 @@ int HexValue(char c)
 }
 
 } // namespace
+
+NSClassTable<NSString> NSString::classTable()
+{
+    return {.methods = {{"compare:", static_cast<NSComparisonResult (NSString::*)(NSString*) const>(&NSString::compare)},
+                        {"caseInsensitiveCompare:", &NSString::caseInsensitiveCompare},
+                        {"isEqualToString:", &NSString::isEqualToString}}};
+}
 
 NSString* NSString::string() { return NSAutorelease(allocInit()); }
 

@@ -22,10 +22,17 @@ NSTimer* NSTimer::scheduledTimerWithTimeInterval(NSTimeInterval seconds, id targ
 
 NSTimer* NSTimer::timerWithTimeInterval(NSTimeInterval seconds, id target, SEL selector, id userInfo, BOOL repeats)
 {
-    NSAutoreleaseScope pool; // the fire date is a temporary
-    NSTimer* timer = alloc()->initWithFireDate(NSDate::dateWithTimeIntervalSinceNow(seconds > 0 ? seconds : 0),
-                                               seconds, target, selector, userInfo, repeats);
-    return timer ? NSAutorelease(timer) : nil;
+    NSDate* fireDate = NSDate::alloc()->initWithTimeIntervalSinceReferenceDate(
+        NSDate::timeIntervalSinceReferenceDateNow() + (seconds > 0 ? seconds : 0));
+    NSTimer* timer = nil;
+    try {
+        timer = alloc()->initWithFireDate(fireDate, seconds, target, selector, userInfo, repeats);
+    } catch (...) {
+        fireDate->release();
+        throw;
+    }
+    fireDate->release();
+    return NSAutorelease(timer);
 }
 
 NSTimer* NSTimer::initWithFireDate(NSDate* date, NSTimeInterval seconds, id target, SEL selector, id userInfo,

@@ -6,6 +6,7 @@
 
 class NSDate : public NSSubclass<NSDate, NSObject> {
 public:
+    static NSClassTable<NSDate> classTable(); // compare:
     // Autoreleased.
     static NSDate* date();
     static NSDate* dateWithTimeIntervalSinceNow(NSTimeInterval seconds);

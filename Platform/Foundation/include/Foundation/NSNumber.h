@@ -9,6 +9,7 @@
 class NSNumber : public NSSubclass<NSNumber, NSObject> {
 public:
     NSNumber() noexcept = default;
+    static NSClassTable<NSNumber> classTable(); // compare:
 
     static NSNumber* numberWithBool(BOOL value);
     static NSNumber* numberWithInt(int value);

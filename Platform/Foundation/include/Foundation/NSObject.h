@@ -45,6 +45,7 @@ public:
     static Class classObject();
     virtual Class getClass() const;
     static NSObject* alloc();
+    static NSObject* allocInit() { return alloc()->init(); }
     // Answers the object, or nil when initialisation failed (the object is then
     // released by the failing init).
     virtual NSObject* init();

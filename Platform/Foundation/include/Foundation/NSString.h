@@ -29,6 +29,8 @@ inline constexpr NSStringCompareOptions NSNumericSearch = 64;
 class NSString : public NSSubclass<NSString, NSObject> {
 public:
     NSString() noexcept = default;
+    // compare: and isEqualToString:, for sorting and messages by name.
+    static NSClassTable<NSString> classTable();
 
     static NSString* string();
     // Nil for a null pointer or bytes that are not UTF-8.

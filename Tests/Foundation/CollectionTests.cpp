@@ -1,0 +1,142 @@
+#include "FoundationTestSupport.h"
+
+namespace {
+
+int gDeallocs = 0;
+
+class Element : public NSSubclass<Element, NSObject> {
+protected:
+    void dealloc() override
+    {
+        ++gDeallocs;
+        super::dealloc();
+    }
+};
+
+class Collections : public FoundationTest {
+protected:
+    NSAutoreleasePool* mPool = nullptr;
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        gDeallocs = 0;
+        mPool = NSAutoreleasePool::allocInit();
+    }
+    void TearDown() override
+    {
+        mPool->drain();
+        FoundationTest::TearDown();
+    }
+};
+
+TEST_F(Collections, ArraysRetainTheirElementsAndReleaseThemWhenRemovedOrGone)
+{
+    Element* a = Element::allocInit();
+    Element* b = Element::allocInit();
+    NSMutableArray* array = NSMutableArray::allocInit();
+    array->addObject(a);
+    array->addObject(b);
+    array->addObject(a);
+    EXPECT_EQ(a->retainCount(), 3u);
+    a->release();
+    b->release();
+    EXPECT_EQ(gDeallocs, 0);
+    array->removeObjectAtIndex(1);
+    EXPECT_EQ(gDeallocs, 1) << "b had no other owner";
+    array->removeObject(a);
+    EXPECT_EQ(gDeallocs, 2) << "every equal element goes";
+    EXPECT_EQ(array->count(), 0u);
+    array->addObject(Element::allocInit()->autorelease());
+    array->release();
+    EXPECT_EQ(gDeallocs, 2) << "the pool still owns the last element";
+}
+
+TEST_F(Collections, IndexesPastTheEndRaiseRangeExceptions)
+{
+    NSArray* array = NSArray::arrayWithObjects({"a"_ns, "b"_ns, "c"_ns});
+    EXPECT_EQ(array->objectAtIndex(2), "c"_ns);
+    auto past = Raised([&] { array->objectAtIndex(3); });
+    EXPECT_EQ(past.first, "NSRangeException");
+    EXPECT_EQ(past.second, "*** -[NSArray objectAtIndex:]: index 3 beyond bounds [0 .. 2]");
+    auto empty = Raised([] { NSArray::array()->objectAtIndex(0); });
+    EXPECT_EQ(empty.second, "*** -[NSArray objectAtIndex:]: index 0 beyond bounds for empty array");
+
+    NSMutableArray* mutableArray = NSMutableArray::arrayWithArray(array);
+    EXPECT_EQ(Raised([&] { mutableArray->insertObject("x"_ns, 4); }).first, "NSRangeException");
+    EXPECT_EQ(Raised([&] { mutableArray->removeObjectAtIndex(3); }).first, "NSRangeException");
+    EXPECT_EQ(Raised([&] { mutableArray->replaceObjectAtIndex(3, "x"_ns); }).first, "NSRangeException");
+    EXPECT_EQ(Raised([] { NSMutableArray::array()->removeLastObject(); }).first, "NSRangeException");
+    EXPECT_EQ(Raised([&] { mutableArray->addObject(nil); }).first, "NSInvalidArgumentException");
+    EXPECT_EQ(mutableArray->count(), 3u) << "a failed call changes nothing";
+    mutableArray->insertObject("x"_ns, 3);
+    EXPECT_EQ(mutableArray->lastObject(), "x"_ns);
+}
+
+TEST_F(Collections, ArraySearchesCopiesAndSorting)
+{
+    NSMutableArray* names = NSMutableArray::array();
+    for (const char* name : {"Snare", "Kick", "Hat"}) names->addObject(NSString::stringWithUTF8String(name));
+    EXPECT_EQ(names->indexOfObject(NSString::stringWithUTF8String("Kick")), 1u);
+    EXPECT_EQ(names->indexOfObjectIdenticalTo(NSString::stringWithUTF8String("Kick")), static_cast<NSUInteger>(NSNotFound));
+    EXPECT_TRUE(names->containsObject("Hat"_ns));
+    NSArray* sorted = names->sortedArrayUsingSelector(sel("compare:"));
+    EXPECT_EQ(sorted->componentsJoinedByString(","_ns)->stdString(), "Hat,Kick,Snare");
+    NSArray* numbers = NSArray::arrayWithObjects({NSNumber::numberWithInt(10), NSNumber::numberWithDouble(2.5),
+                                                  NSNumber::numberWithInt(-1)});
+    EXPECT_EQ(numbers->sortedArrayUsingSelector(sel("compare:"))->componentsJoinedByString(" "_ns)->stdString(), "-1 2.5 10");
+
+    id copy = names->copy();
+    names->removeAllObjects();
+    EXPECT_EQ(static_cast<NSArray*>(copy)->count(), 3u);
+    EXPECT_TRUE(copy->isMemberOfClass(NSArray::classObject()));
+    EXPECT_TRUE(static_cast<NSArray*>(copy)->isEqual(NSArray::arrayWithObjects({"Snare"_ns, "Kick"_ns, "Hat"_ns})));
+    copy->release();
+    EXPECT_EQ(NSArray::arrayWithObjects({"a"_ns, NSNumber::numberWithInt(1)})->description()->stdString(),
+              "(\n    a,\n    1\n)");
+}
+
+TEST_F(Collections, DictionariesCopyKeysRetainValuesAndFindEqualKeys)
+{
+    NSMutableDictionary* dictionary = NSMutableDictionary::allocInit();
+    NSMutableString* key = NSMutableString::stringWithString("Pad 1"_ns);
+    Element* value = Element::allocInit();
+    dictionary->setObject(value, key);
+    value->release();
+    key->setString("changed"_ns);
+    EXPECT_EQ(dictionary->objectForKey(NSString::stringWithUTF8String("Pad 1")), value) << "the key was copied";
+    EXPECT_EQ(dictionary->objectForKey("changed"_ns), nil);
+
+    dictionary->setObject(NSNumber::numberWithInt(2), NSNumber::numberWithInt(7));
+    EXPECT_EQ(static_cast<NSNumber*>(dictionary->objectForKey(NSNumber::numberWithDouble(7.0)))->intValue(), 2);
+    dictionary->setObject("replaced"_ns, "Pad 1"_ns);
+    EXPECT_EQ(gDeallocs, 1) << "the replaced value was released";
+    EXPECT_EQ(dictionary->count(), 2u);
+    EXPECT_EQ(Raised([&] { dictionary->setObject(nil, "k"_ns); }).first, "NSInvalidArgumentException");
+    EXPECT_EQ(Raised([&] { dictionary->setObject("v"_ns, nil); }).first, "NSInvalidArgumentException");
+
+    NSArray* keys = dictionary->allKeys();
+    ASSERT_EQ(keys->count(), 2u);
+    EXPECT_TRUE(static_cast<NSString*>(keys->objectAtIndex(0))->isEqualToString("Pad 1"_ns)) << "insertion order";
+    dictionary->removeObjectForKey("Pad 1"_ns);
+    EXPECT_EQ(dictionary->count(), 1u);
+    NSDictionary* same = NSDictionary::dictionaryWithEntries({{NSNumber::numberWithInt(7), NSNumber::numberWithInt(2)}});
+    EXPECT_TRUE(dictionary->isEqual(same));
+    dictionary->release();
+}
+
+TEST_F(Collections, NumbersKeepTheirKindAndCompareByValue)
+{
+    NSNumber* yes = NSNumber::numberWithBool(YES);
+    EXPECT_TRUE(yes->isBoolean());
+    EXPECT_EQ(yes->intValue(), 1);
+    EXPECT_EQ(NSNumber::numberWithFloat(0.1f)->doubleValue(), static_cast<double>(0.1f));
+    EXPECT_EQ(NSNumber::numberWithDouble(-2.7)->intValue(), -2) << "truncates toward zero";
+    EXPECT_EQ(NSNumber::numberWithInteger(1LL << 40)->longLongValue(), 1LL << 40);
+    EXPECT_EQ(NSNumber::numberWithInt(2)->compare(NSNumber::numberWithDouble(2.5)), NSOrderedAscending);
+    EXPECT_TRUE(NSNumber::numberWithInt(2)->isEqual(NSNumber::numberWithDouble(2.0)));
+    EXPECT_EQ(NSNumber::numberWithInt(2)->hash(), NSNumber::numberWithDouble(2.0)->hash());
+    EXPECT_EQ(NSNumber::numberWithDouble(0.25)->stringValue()->stdString(), "0.25");
+    EXPECT_EQ(NSNumber::numberWithInt(-3)->stringValue()->stdString(), "-3");
+}
+
+} // namespace
