@@ -1,16 +1,13 @@
 #include "NSActionDispatch.h"
 
+#include <AppKit/NSApplication.h>
+
 namespace AppKitWidgetsDetail {
 
 BOOL SendAction(SEL action, id target, id sender)
 {
     if (!action) return NO;
-    if (target) {
-        if (!target->respondsToSelector(action)) return NO;
-        target->performSelector(action, sender);
-        return YES;
-    }
-    return NO;
+    return NSApplication::sharedApplication()->sendAction(action, target, sender);
 }
 
 } // namespace AppKitWidgetsDetail
