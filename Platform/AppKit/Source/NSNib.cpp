@@ -2,6 +2,12 @@
 
 #include "NibDocument.h"
 
+#include <AppKit/NSActionCell.h>
+#include <AppKit/NSApplication.h>
+#include <AppKit/NSBox.h>
+#include <AppKit/NSButton.h>
+#include <AppKit/NSPanel.h>
+
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAutoreleasePool.h>
 #include <Foundation/NSBundle.h>
@@ -16,6 +22,9 @@ namespace AppKitDetail {
 void InstallNibLoader()
 {
     static const bool installed = [] {
+        // Interface files name the toolkit's classes: they are known from the start.
+        NSRegisterClasses<NSResponder, NSView, NSControl, NSCell, NSActionCell, NSButton, NSButtonCell, NSBox,
+                          NSWindow, NSPanel, NSApplication>();
         NSBundle::setNibLoader([](NSBundle* bundle, NSString* name, id owner, NSArray** topLevelObjects) -> BOOL {
             NSNib* nib = NSNib::alloc()->initWithNibNamed(name, bundle);
             if (!nib) return NO;

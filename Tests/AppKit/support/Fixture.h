@@ -6,6 +6,8 @@
 
 #include <AppKit/TkEventDriver.h>
 
+#include <CoreGraphics/CGBitmapContext.h>
+
 #include <gtest/gtest.h>
 
 inline NSRect R(double x, double y, double w, double h)

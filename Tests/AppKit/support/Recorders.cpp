@@ -45,9 +45,10 @@ RecordingView::~RecordingView()
 
 void RecordingView::note(const char* what, NSEvent* event)
 {
-    std::string line = name + " " + what;
+    std::string line = name;
+    line.append(" ").append(what);
     if (event && (event->type() == NSMouseEntered || event->type() == NSMouseExited))
-        line += " " + std::to_string(event->trackingNumber());
+        line.append(" ").append(std::to_string(event->trackingNumber()));
     EventLog().push_back(line);
     if (event) events.push_back(NSRetain(event));
 }

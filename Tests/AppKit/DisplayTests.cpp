@@ -1,0 +1,117 @@
+#include "support/Fixture.h"
+
+class Display : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->displayIfNeeded();
+    }
+    static std::uint32_t Opaque(long rgb) { return 0xFF000000u | static_cast<std::uint32_t>(rgb); }
+};
+
+TEST_F(Display, TwoMarksBeforeThePassGiveOneDrawRect)
+{
+    RecordingView* a = add("A", R(10, 10, 50, 50));
+    TkEventDriver::runLoop();
+    a->drawCount = 0;
+    a->setNeedsDisplay(YES);
+    a->setNeedsDisplayInRect(R(0, 0, 10, 10));
+    EXPECT_EQ(a->drawCount, 0); // nothing is drawn until the run loop turns
+    EXPECT_TRUE(window->viewsNeedDisplay());
+    TkEventDriver::runLoop();
+    EXPECT_EQ(a->drawCount, 1);
+    EXPECT_FALSE(window->viewsNeedDisplay());
+    EXPECT_FALSE(a->needsDisplay());
+    TkEventDriver::runLoop();
+    EXPECT_EQ(a->drawCount, 1);
+}
+
+TEST_F(Display, OnlyViewsMeetingTheMarkedAreaDraw)
+{
+    RecordingView* a = add("A", R(0, 0, 50, 50));
+    RecordingView* b = add("B", R(100, 100, 50, 50));
+    TkEventDriver::runLoop();
+    a->drawCount = b->drawCount = 0;
+    a->setNeedsDisplayInRect(R(0, 0, 10, 10));
+    window->displayIfNeeded();
+    EXPECT_EQ(a->drawCount, 1);
+    EXPECT_EQ(b->drawCount, 0);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.size.width, 10);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.size.height, 10);
+}
+
+TEST_F(Display, DrawRectRunsWithACurrentContextInTheViewsOwnCoordinates)
+{
+    RecordingView* plain = add("plain", R(0, 0, 100, 100));
+    RecordingView* flipped = add("flipped", R(100, 100, 100, 100));
+    flipped->flipped = true;
+    RecordingView* corner = add("corner", R(0, 0, 10, 10), flipped); // top left of the flipped view
+    plain->fillRGB = 0xFF0000;
+    corner->fillRGB = 0x0000FF;
+    window->display();
+    EXPECT_TRUE(plain->hadContext);
+    EXPECT_FALSE(plain->contextWasFlipped);
+    EXPECT_TRUE(flipped->contextWasFlipped);
+    EXPECT_EQ(window->pixelAtPoint(P(50, 50)), Opaque(0xFF0000));
+    EXPECT_EQ(window->pixelAtPoint(P(105, 195)), Opaque(0x0000FF));
+    EXPECT_NE(window->pixelAtPoint(P(105, 105)), Opaque(0x0000FF));
+}
+
+TEST_F(Display, SubviewsAreClippedToTheirSuperviewAndHiddenViewsDoNotDraw)
+{
+    RecordingView* box = add("box", R(0, 0, 50, 50));
+    RecordingView* spill = add("spill", R(25, 25, 100, 100), box);
+    spill->fillRGB = 0x00FF00;
+    RecordingView* hidden = add("hidden", R(150, 150, 20, 20));
+    hidden->fillRGB = 0xFF00FF;
+    hidden->setHidden(YES);
+    window->display();
+    EXPECT_EQ(window->pixelAtPoint(P(40, 40)), Opaque(0x00FF00));
+    EXPECT_NE(window->pixelAtPoint(P(60, 60)), Opaque(0x00FF00));
+    EXPECT_EQ(hidden->drawCount, 0);
+    NSRect visible = spill->visibleRect();
+    EXPECT_DOUBLE_EQ(visible.origin.x, 0);
+    EXPECT_DOUBLE_EQ(visible.size.width, 25);
+    EXPECT_DOUBLE_EQ(visible.size.height, 25);
+}
+
+TEST_F(Display, AnExceptionInOneDrawRectLeavesTheOthersDrawn)
+{
+    RecordingView* bad = add("bad", R(0, 0, 50, 50));
+    bad->throwInDraw = true;
+    RecordingView* good = add("good", R(60, 60, 50, 50));
+    good->fillRGB = 0x123456;
+    EXPECT_NO_THROW(window->display());
+    EXPECT_TRUE(logged("drawRect failed on purpose"));
+    EXPECT_EQ(good->drawCount, 1);
+    EXPECT_EQ(window->pixelAtPoint(P(70, 70)), Opaque(0x123456));
+}
+
+TEST_F(Display, AViewMarkedOutsideAWindowDrawsWhenItJoinsOne)
+{
+    RecordingView* loose = RecordingView::make("loose", R(0, 0, 20, 20));
+    loose->setNeedsDisplay(YES);
+    TkEventDriver::runLoop();
+    EXPECT_EQ(loose->drawCount, 0);
+    window->contentView()->addSubview(loose);
+    loose->release();
+    TkEventDriver::runLoop();
+    EXPECT_EQ(loose->drawCount, 1);
+}
+
+TEST_F(Display, ScreenshotWritesAPNGOfTheWindow)
+{
+    RecordingView* a = add("A", R(0, 0, 200, 200));
+    a->fillRGB = 0x336699;
+    window->display();
+    std::string path = std::string(TK_BINARY_DIR) + "/appkit-display-test.png";
+    ASSERT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(path)));
+    CGContextRef read = CGBitmapContextCreateWithPNGFile(path.c_str());
+    ASSERT_NE(read, nullptr);
+    CGPixel pixel = CGBitmapContextGetPixel(read, 100, 100);
+    EXPECT_EQ(pixel.red, 0x33);
+    EXPECT_EQ(pixel.green, 0x66);
+    EXPECT_EQ(pixel.blue, 0x99);
+    CGContextRelease(read);
+}
