@@ -84,14 +84,15 @@ void NSNotificationCenter::postNotification(NSNotification* notification)
 {
     if (!notification) return;
     NSString* name = notification->name();
+    // The center stays locked while it delivers (observers may add and remove on this
+    // thread): once removeObserver has returned on another thread, no call to that
+    // observer is under way or still to come, so it may go away.
+    std::lock_guard lock(mMutex);
     std::vector<Observation> calls;
-    {
-        std::lock_guard lock(mMutex);
-        for (const Observation& observation : mObservations)
-            if ((!observation.name || (name && observation.name->isEqualToString(name))) &&
-                (!observation.object || observation.object == notification->object()))
-                calls.push_back(observation);
-    }
+    for (const Observation& observation : mObservations)
+        if ((!observation.name || (name && observation.name->isEqualToString(name))) &&
+            (!observation.object || observation.object == notification->object()))
+            calls.push_back(observation);
     notification->retain(); // an observer may release the last other reference
     std::string context = std::string("notification ") + (name ? name->UTF8String() : "(null)");
     for (const Observation& observation : calls) {

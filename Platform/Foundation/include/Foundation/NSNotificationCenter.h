@@ -1,6 +1,8 @@
 // Delivers notifications to the observers registered for them, synchronously, on the
-// posting thread, in the order the observers were added. Observers are not retained:
-// an observer removes itself (removeObserver:) before it goes away. An observer's
+// posting thread, in the order the observers were added; posts from several threads
+// are delivered one after the other. Observers are not retained: an observer removes
+// itself (removeObserver:) before it goes away, and once that call has returned no
+// delivery to it is under way on any thread. An observer's
 // method takes the notification (void name(NSNotification*), listed in its class
 // table); an exception it throws is logged and does not reach the poster or the
 // other observers.
