@@ -131,6 +131,25 @@ ParamsOptions ParseParams(OptionReader& reader)
     return options;
 }
 
+ValidateOptions ParseValidate(OptionReader& reader)
+{
+    ValidateOptions options;
+    std::string option;
+    while (reader.Next(option)) {
+        if (option == "--component") {
+            options.componentPath = reader.Value(option);
+        } else if (option == "--quick") {
+            options.quick = true;
+        } else if (option == "--seed") {
+            options.seed = ParseCount(option, reader.Value(option));
+            options.seedGiven = true;
+        } else {
+            throw UsageError("validate: unknown option '" + option + "'");
+        }
+    }
+    return options;
+}
+
 } // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
@@ -146,6 +165,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
     } else if (command == "params") {
         line.command = Command::Params;
         line.params = ParseParams(reader);
+    } else if (command == "validate") {
+        line.command = Command::Validate;
+        line.validate = ParseValidate(reader);
     } else if (command == "-h" || command == "--help" || command == "help") {
         line.command = Command::Help;
     } else {
@@ -158,7 +180,8 @@ const char* UsageText()
 {
     return "usage: tkhost render [-o out.wav] [--midi FILE.mid] [--rate 44100] [--channels 1|2] [--block 512]\n"
            "                     [--tail SECONDS] [--set ID=VALUE]... [--format f32|s24|s16] [--component PATH]\n"
-           "       tkhost params [--set ID=VALUE]... [--component PATH]\n";
+           "       tkhost params [--set ID=VALUE]... [--component PATH]\n"
+           "       tkhost validate [--component PATH] [--quick] [--seed N]\n";
 }
 
 } // namespace tkhost

@@ -1,4 +1,4 @@
-// The command line of tkhost: its two commands and their options.
+// The command line of tkhost: its commands and their options.
 #pragma once
 
 #include <AudioUnit/AudioUnit.h>
@@ -42,11 +42,19 @@ struct ParamsOptions {
     std::vector<ParameterSetting> settings;
 };
 
+struct ValidateOptions {
+    std::string componentPath;
+    bool quick = false;     // fewer rates, block sizes and fuzz rounds
+    bool seedGiven = false; // otherwise a seed is drawn and printed
+    UInt32 seed = 0;
+};
+
 struct CommandLine {
-    enum class Command { Render, Params, Help };
+    enum class Command { Render, Params, Validate, Help };
     Command command = Command::Help;
     RenderOptions render;
     ParamsOptions params;
+    ValidateOptions validate;
 
     // Throws UsageError for an unknown command or option, a missing or malformed
     // value, or a value out of range.

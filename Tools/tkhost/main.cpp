@@ -3,6 +3,7 @@
 #include "InstrumentSession.h"
 #include "ParamsCommand.h"
 #include "RenderCommand.h"
+#include "ValidateCommand.h"
 
 #include <iostream>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
             return RenderCommand::Run(line.render, std::cout, std::cerr);
         case CommandLine::Command::Params:
             return ParamsCommand::Run(line.params, std::cout);
+        case CommandLine::Command::Validate:
+            return ValidateCommand::Run(line.validate, std::cout);
         case CommandLine::Command::Help:
             std::cout << UsageText();
             return 0;
