@@ -1,0 +1,88 @@
+// A bitmap made current as an NSGraphicsContext (flipped or not), an autorelease pool
+// per test, and pixel reading in the bitmap's base space (origin lower left).
+#pragma once
+
+#include <AppKit/NSBezierPath.h>
+#include <AppKit/NSColor.h>
+#include <AppKit/NSGraphics.h>
+#include <AppKit/NSGraphicsContext.h>
+
+#include <CoreGraphics/CoreGraphics.h>
+
+#include <Foundation/NSAutoreleasePool.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+class DrawingFixture : public ::testing::Test {
+protected:
+    // A cleared bitmap of the size made the current context; flipped puts user space's
+    // origin at the top left, as a flipped view's drawing sees it.
+    CGContextRef begin(std::size_t width, std::size_t height, bool flipped = false)
+    {
+        CGContextRef port = CGBitmapContextCreate(nullptr, width, height, 8, 0, nullptr,
+                                                  kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+        mPorts.push_back(port);
+        if (flipped) {
+            CGContextTranslateCTM(port, 0, static_cast<CGFloat>(height));
+            CGContextScaleCTM(port, 1, -1);
+        }
+        NSGraphicsContext::setCurrentContext(NSGraphicsContext::graphicsContextWithGraphicsPort(port, flipped));
+        return port;
+    }
+
+    void TearDown() override
+    {
+        NSGraphicsContext::setCurrentContext(nil);
+        mPool.reset();
+        for (CGContextRef port : mPorts) CGContextRelease(port);
+    }
+
+    static CGPixel pixel(CGContextRef port, int x, int y)
+    {
+        return CGBitmapContextGetPixel(port, static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+    }
+
+    static ::testing::AssertionResult near(CGPixel actual, CGPixel expected, int tolerance = 1)
+    {
+        auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+        if (off(actual.red, expected.red) || off(actual.green, expected.green) || off(actual.blue, expected.blue) ||
+            off(actual.alpha, expected.alpha)) {
+            return ::testing::AssertionFailure()
+                   << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", " << int(actual.blue) << ", "
+                   << int(actual.alpha) << ") expected (" << int(expected.red) << ", " << int(expected.green)
+                   << ", " << int(expected.blue) << ", " << int(expected.alpha) << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static NSRect rect(CGFloat x, CGFloat y, CGFloat w, CGFloat h)
+    {
+        NSRect r;
+        r.origin.x = x;
+        r.origin.y = y;
+        r.size.width = w;
+        r.size.height = h;
+        return r;
+    }
+    static NSSize sizeOf(CGFloat w, CGFloat h)
+    {
+        NSSize s;
+        s.width = w;
+        s.height = h;
+        return s;
+    }
+    static NSPoint point(CGFloat x, CGFloat y)
+    {
+        NSPoint p;
+        p.x = x;
+        p.y = y;
+        return p;
+    }
+
+    std::unique_ptr<NSAutoreleaseScope> mPool = std::make_unique<NSAutoreleaseScope>();
+    std::vector<CGContextRef> mPorts;
+};
