@@ -246,3 +246,28 @@ TEST_F(Strings, SplittingJoiningAndCase)
 }
 
 } // namespace
+
+namespace {
+
+using CharacterSets = Strings;
+
+TEST_F(CharacterSets, ADigitsOnlyFieldFindsTheFirstCharacterOutsideItsSet)
+{
+    NSCharacterSet* digits = NSCharacterSet::decimalDigitCharacterSet();
+    NSCharacterSet* refused = digits->invertedSet();
+    EXPECT_EQ(S("127")->rangeOfCharacterFromSet(refused).location, static_cast<NSUInteger>(NSNotFound));
+    EXPECT_EQ(S("12a")->rangeOfCharacterFromSet(refused), NSMakeRange(2, 1));
+    EXPECT_TRUE(digits->characterIsMember('7'));
+    EXPECT_FALSE(digits->characterIsMember('a'));
+
+    NSCharacterSet* own = NSCharacterSet::characterSetWithCharactersInString(S("ab\xF0\x9D\x84\x9E"));
+    EXPECT_TRUE(own->longCharacterIsMember(0x1D11E));
+    EXPECT_FALSE(own->characterIsMember(0xD834)) << "a surrogate pair is one character";
+    EXPECT_EQ(S("x\xF0\x9D\x84\x9E")->rangeOfCharacterFromSet(own), NSMakeRange(1, 2));
+    EXPECT_TRUE(NSCharacterSet::characterSetWithRange(NSMakeRange('A', 26))->characterIsMember('Z'));
+    EXPECT_FALSE(NSCharacterSet::characterSetWithRange(NSMakeRange('A', 26))->characterIsMember('['));
+    EXPECT_TRUE(NSCharacterSet::whitespaceAndNewlineCharacterSet()->characterIsMember('\n'));
+    EXPECT_FALSE(NSCharacterSet::whitespaceCharacterSet()->characterIsMember('\n'));
+}
+
+} // namespace

@@ -42,12 +42,12 @@ protected:
     {
         NSDate* deadline = NSDate::dateWithTimeIntervalSinceNow(2.0);
         while (ticker->ticks < n && deadline->timeIntervalSinceNow() > 0)
-            NSRunLoop::currentRunLoop()->runModeBeforeDate(mode, deadline);
+            NSRunLoop::currentRunLoop()->runMode(mode, deadline);
     }
     static void RunFor(NSString* mode, NSTimeInterval seconds)
     {
         NSDate* until = NSDate::dateWithTimeIntervalSinceNow(seconds);
-        while (until->timeIntervalSinceNow() > 0) NSRunLoop::currentRunLoop()->runModeBeforeDate(mode, until);
+        while (until->timeIntervalSinceNow() > 0) NSRunLoop::currentRunLoop()->runMode(mode, until);
     }
     NSAutoreleasePool* mPool = nullptr;
     Ticker* ticker = nullptr;
@@ -127,7 +127,7 @@ TEST_F(Timers, RunLoopObjectsAndModes)
     EXPECT_EQ(NSRunLoop::currentRunLoop()->currentMode(), nil);
     EXPECT_TRUE(CFEqual(NSDefaultRunLoopMode->cfString(), kCFRunLoopDefaultMode));
     EXPECT_TRUE(CFEqual(NSRunLoopCommonModes->cfString(), kCFRunLoopCommonModes));
-    EXPECT_FALSE(NSRunLoop::currentRunLoop()->runModeBeforeDate("EmptyMode"_ns, NSDate::dateWithTimeIntervalSinceNow(1)))
+    EXPECT_FALSE(NSRunLoop::currentRunLoop()->runMode("EmptyMode"_ns, NSDate::dateWithTimeIntervalSinceNow(1)))
         << "a mode with nothing to wait for returns at once";
 }
 

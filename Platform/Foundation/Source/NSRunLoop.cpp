@@ -46,7 +46,7 @@ void NSRunLoop::addTimer(NSTimer* timer, NSString* mode)
     if (timer && mode) timer->scheduleIn(mRunLoop, mode->cfString());
 }
 
-BOOL NSRunLoop::runModeBeforeDate(NSString* mode, NSDate* limitDate)
+BOOL NSRunLoop::runMode(NSString* mode, NSDate* limitDate)
 {
     if (!mode) return NO;
     NSTimeInterval seconds = limitDate ? std::max(0.0, limitDate->timeIntervalSinceNow()) : 0.0;
@@ -59,5 +59,5 @@ void NSRunLoop::runUntilDate(NSDate* limitDate)
 {
     if (!limitDate) return;
     while (limitDate->timeIntervalSinceNow() > 0)
-        if (!runModeBeforeDate(NSDefaultRunLoopMode, limitDate)) break;
+        if (!runMode(NSDefaultRunLoopMode, limitDate)) break;
 }

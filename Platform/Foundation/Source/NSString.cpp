@@ -3,6 +3,7 @@
 #include "NSFormat.h"
 #include "NSTextUtilities.h"
 
+#include <Foundation/NSCharacterSet.h>
 #include <Foundation/NSMutableArray.h>
 #include <Foundation/NSException.h>
 #include <Foundation/NSMutableString.h>
@@ -366,6 +367,24 @@ NSRange NSString::rangeOfString(NSString* other, NSStringCompareOptions options)
     if (at == std::string::npos) return NSMakeRange(static_cast<NSUInteger>(NSNotFound), 0);
     return NSMakeRange(NSText::Utf16Length(std::string_view(haystack).substr(0, at)),
                        NSText::Utf16Length(needle));
+}
+
+NSRange NSString::rangeOfCharacterFromSet(NSCharacterSet* set) const
+{
+    if (set) {
+        std::u16string units = NSText::ToUtf16(view());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            std::size_t width = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                width = 2;
+            }
+            if (set->longCharacterIsMember(c)) return NSMakeRange(i, width);
+            i += width - 1;
+        }
+    }
+    return NSMakeRange(static_cast<NSUInteger>(NSNotFound), 0);
 }
 
 int NSString::intValue() const

@@ -6,6 +6,7 @@
 #include <Foundation/NSAutoreleasePool.h>
 #include <Foundation/NSBridge.h>
 #include <Foundation/NSBundle.h>
+#include <Foundation/NSCharacterSet.h>
 #include <Foundation/NSClass.h>
 #include <Foundation/NSDate.h>
 #include <Foundation/NSDictionary.h>

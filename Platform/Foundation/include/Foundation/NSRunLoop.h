@@ -32,7 +32,7 @@ public:
     // Runs the loop once in the mode: returns after the first timer or source was
     // handled, or at limitDate. NO when the mode has nothing to wait for. Each run
     // drains an autorelease pool of its own.
-    BOOL runModeBeforeDate(NSString* mode, NSDate* limitDate);
+    BOOL runMode(NSString* mode, NSDate* limitDate);
     // Runs the default mode until the date has passed (or nothing is left to wait for).
     void runUntilDate(NSDate* limitDate);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class NSArray;
+class NSCharacterSet;
 
 using NSStringEncoding = NSUInteger;
 inline constexpr NSStringEncoding NSASCIIStringEncoding = 1;
@@ -72,6 +73,8 @@ public:
     BOOL hasSuffix(NSString* suffix) const;
     NSRange rangeOfString(NSString* other) const; // {NSNotFound, 0} when absent
     NSRange rangeOfString(NSString* other, NSStringCompareOptions options) const;
+    // The first character (UTF-16 range of one code point) in the set; {NSNotFound, 0} when none.
+    NSRange rangeOfCharacterFromSet(NSCharacterSet* set) const;
 
     // Leading number after white space, 0 when there is none; intValue saturates at
     // the int range.
