@@ -22,6 +22,7 @@ public:
     void padTriggerShiftClick() { calls.push_back("shift"); }
     BOOL controlTextShouldEndEditing(id, id editor) { return editor != nil; }
     id echo(id object) { return object; }
+    void swapPart(id from, id to) { calls.push_back("swap " + from->getClass()->name() + " " + to->getClass()->name()); }
     void windowWillClose(NSString* note) { calls.push_back("close " + note->stdString()); }
     void refreshMeterViaTimer(NSException*) {}
 
@@ -46,6 +47,7 @@ NSClassTable<Pad> Pad::classTable()
                         {"padTriggerShiftClick", &Pad::padTriggerShiftClick},
                         {"control:textShouldEndEditing:", &Pad::controlTextShouldEndEditing},
                         {"echo:", &Pad::echo},
+                        {"swapPart:with:", &Pad::swapPart},
                         {"windowWillClose:", &Pad::windowWillClose},
                         {"refreshMeterViaTimer:", &Pad::refreshMeterViaTimer}},
             .outlets = {{"partner", &Pad::partner}, {"anything", &Pad::anything}}};
@@ -219,6 +221,8 @@ TEST_F(ObjectModel, ActionsDispatchByNameThroughInheritedTables)
     EXPECT_EQ(main->calls, (std::vector<std::string>{"main pitch:", "pitchBox:"}));
     EXPECT_EQ(quiet->calls, (std::vector<std::string>{"shift"}));
     EXPECT_EQ(pad->performSelector(sel("echo:"), main), main);
+    EXPECT_EQ(pad->performSelector(sel("swapPart:with:"), main, quiet), nil);
+    EXPECT_EQ(pad->calls.back(), "swap MainPad QuietPad");
 
     quiet->release();
     main->release();

@@ -134,6 +134,9 @@ TEST_F(Strings, FormatsLikePrintfWithObjects)
     EXPECT_EQ(NSString::stringWithFormat("%@ %@", NSNumber::numberWithInt(12), NSNumber::numberWithDouble(0.5))->stdString(),
               "12 0.5");
     EXPECT_EQ(NSString::stringWithFormat("%s", static_cast<const char*>(nullptr))->stdString(), "(null)");
+    NSString* zero = NSString::alloc()->initWithFormat("%d", 0); // 0 must not pass for an argument list
+    EXPECT_EQ(zero->stdString(), "0");
+    zero->release();
 }
 
 TEST_F(Strings, NumericValuesReadTheLeadingNumber)

@@ -120,6 +120,16 @@ TEST_F(Timers, UnscheduledTimerFiresOnlyWhenAskedAndTargetsMustRespond)
               "NSInvalidArgumentException");
 }
 
+TEST_F(Timers, RunUntilDateRunsTheDefaultModeForTheWholeTime)
+{
+    NSTimer* timer = NSTimer::scheduledTimerWithTimeInterval(0.002, ticker, sel("refreshMeterViaTimer:"), nil, YES);
+    NSTimeInterval start = NSDate::timeIntervalSinceReferenceDateNow();
+    NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(0.05));
+    EXPECT_GE(NSDate::timeIntervalSinceReferenceDateNow() - start, 0.05);
+    EXPECT_GE(ticker->ticks, 2);
+    timer->invalidate();
+}
+
 TEST_F(Timers, RunLoopObjectsAndModes)
 {
     EXPECT_EQ(NSRunLoop::currentRunLoop(), NSRunLoop::mainRunLoop());

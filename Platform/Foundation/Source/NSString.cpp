@@ -200,7 +200,7 @@ NSString* NSString::stringWithFormat(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    NSString* made = alloc()->initWithFormat(format, arguments);
+    NSString* made = alloc()->initWithFormatArguments(format, arguments);
     va_end(arguments);
     return NSAutorelease(made);
 }
@@ -209,7 +209,7 @@ NSString* NSString::stringWithFormat(NSString* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    NSString* made = alloc()->initWithFormat(format ? format->UTF8String() : "", arguments);
+    NSString* made = alloc()->initWithFormatArguments(format ? format->UTF8String() : "", arguments);
     va_end(arguments);
     return NSAutorelease(made);
 }
@@ -254,7 +254,7 @@ NSString* NSString::initWithFormat(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    NSString* made = initWithFormat(format, arguments);
+    NSString* made = initWithFormatArguments(format, arguments);
     va_end(arguments);
     return made;
 }
@@ -263,12 +263,12 @@ NSString* NSString::initWithFormat(NSString* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    NSString* made = initWithFormat(format ? format->UTF8String() : "", arguments);
+    NSString* made = initWithFormatArguments(format ? format->UTF8String() : "", arguments);
     va_end(arguments);
     return made;
 }
 
-NSString* NSString::initWithFormat(const char* format, va_list arguments)
+NSString* NSString::initWithFormatArguments(const char* format, va_list arguments)
 {
     adoptString(MakeCFString(NSFormat::FormatV(format, arguments)));
     return this;

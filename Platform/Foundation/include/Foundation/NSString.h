@@ -48,7 +48,8 @@ public:
     NSString* initWithString(NSString* other);
     NSString* initWithFormat(const char* format, ...);
     NSString* initWithFormat(NSString* format, ...);
-    NSString* initWithFormat(const char* format, va_list arguments);
+    // initWithFormat:arguments:
+    NSString* initWithFormatArguments(const char* format, va_list arguments);
     // Takes a reference of its own (a mutable string is copied).
     NSString* initWithCFString(CFStringRef string);
 
