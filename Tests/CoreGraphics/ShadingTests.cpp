@@ -191,6 +191,26 @@ TEST_F(ShadingTest, ShadingStaysInsideTheClipAndHonoursTheContextAlpha)
     EXPECT_EQ(pixel(c, 20, 35).alpha, 0);
 }
 
+TEST_F(ShadingTest, APathAddedBeforeTheScaleClipsTheScaledShadingWhereItLies)
+{
+    // The gradients' fill of a path: the path goes in unscaled, the clip comes after
+    // the scale to the rectangle, and the shading spans the rectangle.
+    Stops grey{{{0, 0, 0, 1}, {1, 1, 1, 1}}};
+    CGContextRef c = makeBitmap(100, 20);
+    CGMutablePathRef path = CGPathCreateMutable();
+    CGPathAddRect(path, nullptr, CGRectMake(50, 0, 50, 20));
+    CGContextAddPath(c, path);
+    CGContextSaveGState(c);
+    CGContextConcatCTM(c, CGAffineTransformMakeScale(100, 20));
+    CGContextClip(c);
+    CGContextDrawShading(c, axial(grey, {0, 0}, {1, 0}, false, false));
+    CGContextRestoreGState(c);
+    CGPathRelease(path);
+    EXPECT_EQ(pixel(c, 40, 10).alpha, 0);
+    EXPECT_TRUE(near(pixel(c, 60, 10), opaque(60.5 / 100, 60.5 / 100, 60.5 / 100)));
+    EXPECT_TRUE(near(pixel(c, 99, 10), opaque(99.5 / 100, 99.5 / 100, 99.5 / 100)));
+}
+
 TEST_F(ShadingTest, ADegenerateAxisPaintsNothing)
 {
     Stops grey{{{0, 0, 0, 1}, {1, 1, 1, 1}}};

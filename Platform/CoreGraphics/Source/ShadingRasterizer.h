@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <vector>
 
 class ShadingRasterizer {
@@ -20,14 +21,21 @@ public:
     cairo_surface_t* render(const cairo_matrix_t& userToDevice, int x0, int y0, int width, int height) const;
 
 private:
-    static constexpr int kSamples = 1024; // table resolution over the function's domain
+    // Table resolution over the function's domain: the nearest entry is within 1/4094
+    // of the parameter, far below one level of an 8-bit component.
+    static constexpr int kSamples = 2048;
 
     // The colour at shading parameter t in [0, 1], premultiplied, as a pixel word.
-    std::uint32_t pixelAt(CGFloat t) const;
-    // The parameter of a point in the shading's space, or false when the point is not
-    // painted.
-    bool parameterAt(CGFloat x, CGFloat y, CGFloat& t) const;
+    std::uint32_t pixelAt(CGFloat t) const
+    {
+        return mTable[static_cast<std::size_t>(std::clamp(t, 0.0, 1.0) * (kSamples - 1) + 0.5)];
+    }
+    // The radial parameter of a point in the shading's space, or false when the point
+    // is not painted. (Axial parameters are linear along a row and stepped in render.)
+    bool radialParameterAt(CGFloat x, CGFloat y, CGFloat& t) const;
 
     const CGShading& mShading;
-    std::vector<float> mTable; // kSamples × (red, green, blue, alpha), not premultiplied
+    // kSamples pixel words: the function's colour at each sample, premultiplied after
+    // it was evaluated.
+    std::vector<std::uint32_t> mTable;
 };
