@@ -210,6 +210,7 @@ TEST_F(Strings, LengthsAndIndexesCountUtf16Units)
     EXPECT_EQ(Raised([&] { s->substringFromIndex(5); }).first, "NSRangeException");
     EXPECT_EQ(Raised([&] { s->substringWithRange(NSMakeRange(3, 2)); }).first, "NSRangeException");
     EXPECT_EQ(NSString::stringWithUTF8String("\xFF"), nil);
+    EXPECT_EQ(Raised([] { NSString::stringWithString(nil); }).first, "NSInvalidArgumentException");
     EXPECT_EQ(NSString::stringWithStdString("a\xFF")->stdString(), "a\xEF\xBF\xBD");
 }
 

@@ -245,7 +245,10 @@ NSString* NSString::initWithUTF8String(const char* text)
 
 NSString* NSString::initWithString(NSString* other)
 {
-    if (!other) NSException::raise(NSInvalidArgumentException, "-[NSString initWithString:]: nil argument");
+    if (!other) {
+        release(); // the caller's object goes with the failed init
+        NSException::raise(NSInvalidArgumentException, "-[NSString initWithString:]: nil argument");
+    }
     adoptString(CFStringCreateCopy(kCFAllocatorDefault, other->cfString()));
     return this;
 }

@@ -45,7 +45,7 @@ public:
 
     NSString* init() override;
     NSString* initWithUTF8String(const char* text);
-    NSString* initWithString(NSString* other);
+    NSString* initWithString(NSString* other); // nil raises NSInvalidArgumentException
     NSString* initWithFormat(const char* format, ...);
     NSString* initWithFormat(NSString* format, ...);
     // initWithFormat:arguments:
