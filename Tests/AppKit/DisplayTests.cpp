@@ -1,4 +1,5 @@
 #include "support/Fixture.h"
+#include "support/NibFiles.h"
 
 class Display : public WindowTest {
 protected:
@@ -105,7 +106,7 @@ TEST_F(Display, ScreenshotWritesAPNGOfTheWindow)
     RecordingView* a = add("A", R(0, 0, 200, 200));
     a->fillRGB = 0x336699;
     window->display();
-    std::string path = std::string(TK_BINARY_DIR) + "/appkit-display-test.png";
+    std::string path = NibFolder() + "/display.png";
     ASSERT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(path)));
     CGContextRef read = CGBitmapContextCreateWithPNGFile(path.c_str());
     ASSERT_NE(read, nullptr);

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -42,37 +42,45 @@ int RunProgram(std::vector<std::string> arguments)
 // One X server for the whole program.
 class XServer : public ::testing::Environment {
 public:
+    // Xvfb chooses a free display itself and writes its number to a pipe
+    // (-displayfd), so that test programs running side by side never share one.
     void SetUp() override
     {
-        for (int number = 77; number < 120 && !ready; ++number) {
-            std::string lock = "/tmp/.X";
-            lock.append(std::to_string(number)).append("-lock");
-            if (std::filesystem::exists(lock)) continue;
-            std::string display = ":";
-            display.append(std::to_string(number));
-            pid = fork();
-            if (pid < 0) return;
-            if (pid == 0) {
-                std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100 && !ready; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break; // it gave up (display taken)
-                if (Display* d = XOpenDisplay(display.c_str())) {
-                    XCloseDisplay(d);
-                    ready = true;
-                    setenv("DISPLAY", display.c_str(), 1);
-                }
-            }
-            if (!ready && pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-                pid = -1;
-            }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid < 0) return;
+        if (pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+            if (poll(&wait, 1, 100) <= 0) continue;
+            char buffer[16];
+            ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            number.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            TearDown();
+            pid = -1;
+            return;
+        }
+        std::string display = ":";
+        display.append(number.substr(0, number.find('\n')));
+        if (Display* d = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(d);
+            setenv("DISPLAY", display.c_str(), 1);
+            ready = true;
         }
     }
     void TearDown() override
@@ -80,6 +88,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+            pid = -1;
         }
     }
     static inline bool ready = false;

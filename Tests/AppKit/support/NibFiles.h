@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
+// One folder per test process: CTest runs the cases as parallel processes.
 inline std::string NibFolder()
 {
-    std::filesystem::path folder = std::filesystem::path(TK_BINARY_DIR) / "appkit-test-nibs";
+    std::filesystem::path folder =
+        std::filesystem::path(TK_BINARY_DIR) / "appkit-test-nibs" / std::to_string(static_cast<long>(getpid()));
     std::filesystem::create_directories(folder);
     return folder.string();
 }
