@@ -1,9 +1,16 @@
 #include <AppKit/NSAccessibility.h>
 
+#include <AppKit/NSButtonCell.h>
+#include <AppKit/NSCell.h>
+#include <AppKit/NSControl.h>
 #include <AppKit/NSMenu.h>
 #include <AppKit/NSMenuItem.h>
+#include <AppKit/NSPopUpButton.h>
+#include <AppKit/NSPopUpButtonCell.h>
+#include <AppKit/NSTextField.h>
 
 #include <Foundation/NSMutableArray.h>
+#include <Foundation/NSNumber.h>
 #include <Foundation/NSString.h>
 
 #include <string_view>
@@ -77,6 +84,11 @@ NSString* NSAccessibilityRoleDescription(NSString* role, NSString*)
 NSString* NSAccessibilityDefaultRole(id element)
 {
     if (!element) return NSAccessibilityUnknownRole;
+    // A switch-type button reads as a check box, a field that cannot be edited as text.
+    if (auto* cell = dynamic_cast<NSButtonCell*>(element); cell && cell->buttonType() == NSSwitchButton)
+        return NSAccessibilityCheckBoxRole;
+    if (auto* field = dynamic_cast<NSTextField*>(element); field && !field->isEditable())
+        return NSAccessibilityStaticTextRole;
     for (Class cls = element->getClass(); cls; cls = cls->superclass())
         if (NSString* role = RoleForClassName(cls->name())) return role;
     return NSAccessibilityUnknownRole;
@@ -98,10 +110,17 @@ NSString* NSAccessibilityRoleDescriptionForUIElement(id element)
     return NSAccessibilityRoleDescription(role ? role : NSAccessibilityUnknownRole, subrole);
 }
 
-NSArray* NSAccessibilityDefaultAttributeNames(id)
+NSArray* NSAccessibilityDefaultAttributeNames(id element)
 {
-    return NSArray::arrayWithObjects({NSAccessibilityRoleAttribute, NSAccessibilityRoleDescriptionAttribute,
-                                      NSAccessibilityTitleAttribute, NSAccessibilityEnabledAttribute});
+    NSMutableArray* names = NSMutableArray::array();
+    names->addObject(NSAccessibilityRoleAttribute);
+    names->addObject(NSAccessibilityRoleDescriptionAttribute);
+    names->addObject(NSAccessibilityTitleAttribute);
+    if (dynamic_cast<NSCell*>(element) || dynamic_cast<NSControl*>(element)) {
+        names->addObject(NSAccessibilityValueAttribute);
+        names->addObject(NSAccessibilityEnabledAttribute);
+    }
+    return names;
 }
 
 id NSAccessibilityDefaultAttributeValue(id element, NSString* attribute)
@@ -110,9 +129,32 @@ id NSAccessibilityDefaultAttributeValue(id element, NSString* attribute)
     if (attribute->isEqualToString(NSAccessibilityRoleAttribute)) return NSAccessibilityDefaultRole(element);
     if (attribute->isEqualToString(NSAccessibilityRoleDescriptionAttribute))
         return NSAccessibilityRoleDescription(NSAccessibilityDefaultRole(element), nil);
+    auto* popUp = dynamic_cast<NSPopUpButton*>(element);
+    auto* popUpCell = dynamic_cast<NSPopUpButtonCell*>(element);
+    auto* control = dynamic_cast<NSControl*>(element);
+    auto* cell = dynamic_cast<NSCell*>(element);
     if (attribute->isEqualToString(NSAccessibilityTitleAttribute)) {
         if (auto* item = dynamic_cast<NSMenuItem*>(element)) return item->title();
         if (auto* menu = dynamic_cast<NSMenu*>(element)) return menu->title();
+        if (popUp) return popUp->title();
+        if (popUpCell) return popUpCell->shownTitle();
+        if (dynamic_cast<NSTextField*>(element)) return nil; // a field's text is its value
+        if (auto* button = dynamic_cast<NSButtonCell*>(element)) return button->title();
+        return nil;
+    }
+    if (attribute->isEqualToString(NSAccessibilityValueAttribute)) {
+        if (popUp) return popUp->titleOfSelectedItem();
+        if (popUpCell) return popUpCell->titleOfSelectedItem();
+        if (dynamic_cast<NSTextField*>(element)) return control->stringValue();
+        if (auto* button = dynamic_cast<NSButtonCell*>(element)) return NSNumber::numberWithInteger(button->state());
+        if (control) return NSNumber::numberWithInteger(control->integerValue());
+        if (cell) return NSNumber::numberWithInteger(cell->integerValue());
+        return nil;
+    }
+    if (attribute->isEqualToString(NSAccessibilityEnabledAttribute)) {
+        if (control) return NSNumber::numberWithBool(control->isEnabled());
+        if (cell) return NSNumber::numberWithBool(cell->isEnabled());
+        return nil;
     }
     return nil;
 }
