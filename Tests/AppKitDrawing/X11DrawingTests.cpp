@@ -20,7 +20,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -84,38 +83,46 @@ public:
     int draws = 0;
 };
 
-// One private X server for the program.
+// One private X server for the program; Xvfb picks a free display itself and writes
+// its number to a pipe (-displayfd), so test programs running side by side never meet.
 class XServer : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        for (int number = 140; number < 180 && !ready; ++number) {
-            // Appended piece by piece: g++ 12 warns falsely about a chain of + on strings.
-            std::string lock = "/tmp/.X";
-            lock.append(std::to_string(number)).append("-lock");
-            if (std::filesystem::exists(lock)) continue;
-            std::string display = ":";
-            display.append(std::to_string(number));
-            pid = fork();
-            if (pid < 0) return;
-            if (pid == 0) {
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100 && !ready; ++i) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(fds[0]);
+        if (number.empty()) {
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            return;
+        }
+        std::string display = ":";
+        display.append(number);
+        for (int i = 0; i < 100 && !ready; ++i) {
+            if (Display* d = XOpenDisplay(display.c_str())) {
+                XCloseDisplay(d);
+                ready = true;
+                setenv("DISPLAY", display.c_str(), 1);
+            } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-                if (Display* d = XOpenDisplay(display.c_str())) {
-                    XCloseDisplay(d);
-                    ready = true;
-                    setenv("DISPLAY", display.c_str(), 1);
-                }
-            }
-            if (!ready && pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-                pid = -1;
             }
         }
     }
