@@ -160,6 +160,11 @@ TEST_F(CFFormat, FormatterSettingsAndDefaults) {
     SetDigits(formatter.get(), kCFNumberFormatterMinFractionDigits, 2);
     EXPECT_EQ(FormatNumber(formatter.get(), 1.5), "1.50");
     EXPECT_EQ(FormatNumber(formatter.get(), 1.23456), "1.235");
+    // Integers show the minimum fraction digits too.
+    SInt32 seven = 7;
+    CFRef<CFStringRef> wholeSeven(CFNumberFormatterCreateStringWithValue(
+        nullptr, formatter.get(), kCFNumberSInt32Type, &seven));
+    EXPECT_EQ(Text(wholeSeven.get()), "7.00");
     SetDigits(formatter.get(), kCFNumberFormatterMinFractionDigits, 0);
     SetDigits(formatter.get(), kCFNumberFormatterMinIntegerDigits, 0);
     EXPECT_EQ(FormatNumber(formatter.get(), 0.5), ".5");

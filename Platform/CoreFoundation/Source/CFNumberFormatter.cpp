@@ -80,6 +80,10 @@ std::string __CFNumberFormatter::Finish(std::string integerDigits, std::string f
     while (static_cast<CFIndex>(fractionDigits.size()) > settings.minFractionDigits &&
            !fractionDigits.empty() && fractionDigits.back() == '0')
         fractionDigits.pop_back();
+    // Whole numbers (and short fractions) still show the minimum fraction digits.
+    if (static_cast<CFIndex>(fractionDigits.size()) < settings.minFractionDigits)
+        fractionDigits.append(
+            static_cast<std::size_t>(settings.minFractionDigits) - fractionDigits.size(), '0');
     // Leading zeros beyond the minimum integer digits go ("0.5" keeps its zero at 1).
     std::size_t firstSignificant = integerDigits.find_first_not_of('0');
     if (firstSignificant == std::string::npos)
