@@ -34,10 +34,6 @@ std::string Text(CFTypeRef value)
     return buffer.data();
 }
 
-bool IsString(CFTypeRef v)
-{
-    return v && CFGetTypeID(v) == CFStringGetTypeID();
-}
 
 CFTypeRef Get(CFDictionaryRef dict, const char* key)
 {
