@@ -1,0 +1,7 @@
+#include "ValidateStateChecks.h"
+
+namespace tkhost {
+
+void ValidateStateChecks::Run(ValidateContext&) {}
+
+} // namespace tkhost
