@@ -7,3 +7,9 @@ void PercussionNotePool::Bind(PercussionNoteHost& host) noexcept
         mVoices[slot].SetArenaSlot(slot);
     }
 }
+
+void PercussionNotePool::Freeze(int32_t pad) noexcept
+{
+    for (auto& voice : mVoices)
+        voice.Freeze(pad);
+}

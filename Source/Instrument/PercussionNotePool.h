@@ -15,6 +15,7 @@ public:
     SynthNote* Notes() noexcept override { return &mVoices[0]; }
     uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
     void Bind(PercussionNoteHost& host) noexcept override;
+    void Freeze(int32_t pad) noexcept override;
 
     PercussionNote& Voice(uint32_t i) { return mVoices[i]; }
 

@@ -15,6 +15,7 @@
 #include "WhiteNoise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -87,9 +88,12 @@ Tarvokinelle::Tarvokinelle(ComponentInstance inComponentInstance, std::unique_pt
     }
     mGlobals->SetParameter(kVelocityCurve, descriptions.InitialValue(kVelocityCurve));
 
-    mPadViewModes.reset(new (std::nothrow) UInt32[kPadCount]());
+    mPadViewModes.reset(new (std::nothrow) std::atomic<UInt32>[kPadCount]);
     if (!mPadViewModes)
         mAllocationFailed = 1;
+    else
+        for (UInt32 p = 0; p < kPadCount; ++p)
+            mPadViewModes[p].store(0, std::memory_order_relaxed);
 
     mKitManager.SetInstance(inComponentInstance);
 }
@@ -843,4 +847,477 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
 
     mAbsoluteSampleFrame.fetch_add(n, std::memory_order_relaxed);
     return missingBus ? kAudioUnitErr_InvalidElement : noErr;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+namespace {
+
+using namespace TarvokinelleProperty;
+
+// Any object of this module: its address finds the bundle the module was loaded from.
+const char kModuleAnchor = 0;
+
+// The size of a custom property's value; 0 for one that has none.
+UInt32 CustomPropertySize(AudioUnitPropertyID id) noexcept
+{
+    switch (id) {
+    case kProperty_KitName: return sizeof(CFStringRef);
+    case kProperty_PartName: return sizeof(PV_PadNameProperty);
+    case kProperty_PartNamesChanged: return sizeof(UInt32);
+    case kProperty_KitFile: return sizeof(PV_KitFileProperty);
+    case kProperty_PadFile: return sizeof(PV_PadFileProperty);
+    case kProperty_PadEditBuffer: return sizeof(PV_PadEditProperty);
+    case kProperty_PeakMeters: return sizeof(Float32) * kMeterCount;
+    case kProperty_PadTriggerStates: return sizeof(UInt8) * TarvokinelleProperty::kPadCount;
+    case kProperty_PadViewModes: return sizeof(UInt32) * TarvokinelleProperty::kPadCount;
+    case kProperty_PadViewMode: return sizeof(PV_PadViewModeProperty);
+    case kProperty_GlobalMIDIChannel: return sizeof(UInt32);
+    case kProperty_GlobalVolume: return sizeof(Float32);
+    case kProperty_NoteTrigger: return sizeof(PV_NoteTriggerProperty);
+    case kProperty_Panic: return sizeof(UInt32);
+    case kProperty_Choke: return sizeof(PV_PadSettingProperty);
+    case kProperty_PadVelocity: return sizeof(PV_PadSettingProperty);
+    case kProperty_StoredShort: return sizeof(UInt16);
+    default: return 0;
+    }
+}
+
+template <class T> T ReadRecord(const void* data) noexcept
+{
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+template <class T> void WriteRecord(void* data, const T& value) noexcept { std::memcpy(data, &value, sizeof value); }
+
+bool IsString(CFTypeRef value) noexcept { return value && CFGetTypeID(value) == CFStringGetTypeID(); }
+
+// Saved-state keys beside the base's.
+constexpr const char* kStateVersionKey = "versionNumber";
+constexpr const char* kStateKitNameKey = "kitName";
+constexpr const char* kStatePadNameKeys[Tarvokinelle::kPadCount] = {"Pad 1", "Pad 2", "Pad 3"};
+constexpr const char* kStateChannelKey = "globalMIDIChannel";
+constexpr const char* kStateVolumeKey = "globalVolume";
+// States up to this version get the two model repairs.
+constexpr SInt32 kLastRepairedStateVersion = 109;
+constexpr float kRepairedBassDrumFM = 0.0f;
+constexpr float kRepairedWoodDrumQ = 0.64f;
+constexpr UInt32 kBassDrumFMIndex = kFirstModelIndex + 10;
+constexpr UInt32 kWoodDrumQIndex = kFirstModelIndex + 15;
+
+CFRef<CFStringRef> MakeKey(const char* text)
+{
+    return CFRef<CFStringRef>(CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8));
+}
+
+} // namespace
+
+OSStatus Tarvokinelle::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement,
+                                       UInt32& outDataSize, Boolean& outWritable)
+{
+    if (inScope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidProperty;
+    switch (inID) {
+    case kAudioUnitProperty_CocoaUI:
+        outDataSize = sizeof(AudioUnitCocoaViewInfo);
+        outWritable = false;
+        return noErr;
+    case kAudioUnitProperty_ParameterStringFromValue:
+        outDataSize = sizeof(AudioUnitParameterStringFromValue);
+        outWritable = true;
+        return noErr;
+    case kAudioUnitProperty_ParameterClumpName:
+        outDataSize = sizeof(AudioUnitParameterNameInfo);
+        outWritable = true;
+        return noErr;
+    default:
+        break;
+    }
+    const UInt32 size = CustomPropertySize(inID);
+    if (size == 0)
+        return kAudioUnitErr_InvalidProperty;
+    outDataSize = size;
+    outWritable = true;
+    return noErr;
+}
+
+OSStatus Tarvokinelle::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement,
+                                   void* outData)
+{
+    if (inScope != kAudioUnitScope_Global || !outData)
+        return kAudioUnitErr_InvalidProperty;
+    switch (inID) {
+    case kAudioUnitProperty_CocoaUI: {
+        AudioUnitCocoaViewInfo info{};
+        const OSStatus status = GetCocoaView(info);
+        if (status == noErr)
+            WriteRecord(outData, info);
+        return status;
+    }
+    case kProperty_KitName:
+        WriteRecord(outData, mKitManager.BorrowKitName());
+        return noErr;
+    case kProperty_PartName: {
+        auto record = ReadRecord<PV_PadNameProperty>(outData);
+        record.mNameString = mKitManager.BorrowPadName(record.mIndex);
+        WriteRecord(outData, record);
+        return noErr;
+    }
+    case kProperty_PeakMeters: {
+        // Silence while the instrument holds no meters.
+        std::array<float, kMeterCount> meters{};
+        CopyMeters(meters);
+        WriteRecord(outData, meters);
+        MarkMetersRead();
+        return noErr;
+    }
+    case kProperty_PadTriggerStates: {
+        std::array<UInt8, kPadCount> flags{};
+        TakePadTriggers(flags);
+        WriteRecord(outData, flags);
+        return noErr;
+    }
+    case kProperty_PadViewModes: {
+        std::array<UInt32, kPadCount> modes{};
+        for (UInt32 p = 0; p < kPadCount && mPadViewModes; ++p)
+            modes[p] = mPadViewModes[p].load(std::memory_order_relaxed);
+        WriteRecord(outData, modes);
+        return noErr;
+    }
+    case kProperty_GlobalMIDIChannel:
+        WriteRecord(outData, GetGlobalMIDIChannel());
+        return noErr;
+    case kProperty_GlobalVolume:
+        WriteRecord(outData, mKitManager.mGlobalVolume.load(std::memory_order_relaxed));
+        return noErr;
+    case kProperty_StoredShort:
+        WriteRecord(outData, mKitManager.mStoredShort.load(std::memory_order_relaxed));
+        return noErr;
+    case kProperty_Panic:
+        return noErr;
+    default:
+        return kAudioUnitErr_InvalidProperty;
+    }
+}
+
+OSStatus Tarvokinelle::SetProperty(AudioUnitPropertyID inID, AudioUnitScope, AudioUnitElement, const void* inData,
+                                   UInt32 inDataSize)
+{
+    if (CustomPropertySize(inID) == 0)
+        return kAudioUnitErr_InvalidProperty;
+    return SetCustomProperty(inID, inData, inDataSize);
+}
+
+OSStatus Tarvokinelle::SetCustomProperty(AudioUnitPropertyID inID, const void* inData, UInt32 inDataSize)
+{
+    switch (inID) {
+    case kProperty_PartNamesChanged:
+    case kProperty_PeakMeters:
+    case kProperty_PadTriggerStates:
+    case kProperty_PadViewModes:
+    case kProperty_Choke:
+    case kProperty_PadVelocity:
+        return kAudioUnitErr_InvalidProperty;
+    default:
+        break;
+    }
+    // The value is read only when the caller handed all of it.
+    if (!inData || inDataSize < CustomPropertySize(inID))
+        return kAudioUnitErr_InvalidPropertyValue;
+
+    switch (inID) {
+    case kProperty_KitName: {
+        const auto name = ReadRecord<CFStringRef>(inData);
+        if (!IsString(name))
+            return kAudioUnitErr_InvalidPropertyValue;
+        mKitManager.SetKitName(name);
+        return noErr;
+    }
+    case kProperty_PartName: {
+        const auto record = ReadRecord<PV_PadNameProperty>(inData);
+        if (!IsString(record.mNameString))
+            return kAudioUnitErr_InvalidPropertyValue;
+        mKitManager.SetPadName(record.mIndex, record.mNameString);
+        return noErr;
+    }
+    case kProperty_KitFile:
+        return KitFileRequest(ReadRecord<PV_KitFileProperty>(inData));
+    case kProperty_PadFile:
+        return PadFileRequest(ReadRecord<PV_PadFileProperty>(inData));
+    case kProperty_PadEditBuffer:
+        return PadEditRequest(ReadRecord<PV_PadEditProperty>(inData));
+    case kProperty_PadViewMode: {
+        const auto record = ReadRecord<PV_PadViewModeProperty>(inData);
+        if (record.pad < kPadCount && mPadViewModes)
+            mPadViewModes[record.pad].store(record.mode, std::memory_order_relaxed);
+        return noErr;
+    }
+    case kProperty_GlobalMIDIChannel: {
+        const auto channel = ReadRecord<UInt32>(inData);
+        if (channel > kMaxMIDIChannel)
+            return kAudioUnitErr_InvalidPropertyValue;
+        SetGlobalMIDIChannel(channel);
+        return noErr;
+    }
+    case kProperty_GlobalVolume: {
+        // Render multiplies the output by it: a value that is not finite is refused.
+        const auto volume = ReadRecord<Float32>(inData);
+        if (!std::isfinite(volume))
+            return kAudioUnitErr_InvalidPropertyValue;
+        mKitManager.mGlobalVolume.store(volume, std::memory_order_relaxed);
+        return noErr;
+    }
+    case kProperty_NoteTrigger:
+        return NoteTrigger(ReadRecord<PV_NoteTriggerProperty>(inData));
+    case kProperty_Panic:
+        return Panic(ReadRecord<UInt32>(inData));
+    case kProperty_StoredShort:
+        mKitManager.mStoredShort.store(ReadRecord<UInt16>(inData), std::memory_order_relaxed);
+        return noErr;
+    default:
+        return kAudioUnitErr_InvalidProperty;
+    }
+}
+
+OSStatus Tarvokinelle::KitFileRequest(const PV_KitFileProperty& request)
+{
+    switch (request.op) {
+    case kKitFileLoad: {
+        // Sounding notes keep the values they have until they end.
+        mVoices->Freeze(-1);
+        const OSStatus status = mKitManager.LoadKit(request);
+        PropertyChanged(kProperty_KitLoaded, kAudioUnitScope_Global, 0);
+        return status;
+    }
+    case kKitFileSave:
+        return mKitManager.SaveKit(request);
+    case kKitFileBackup:
+        mKitManager.SnapshotParameters();
+        return noErr;
+    case kKitFileRestore:
+        mVoices->Freeze(-1);
+        mKitManager.RestoreSnapshot();
+        PropertyChanged(kProperty_KitLoaded, kAudioUnitScope_Global, 0);
+        return noErr;
+    default:
+        return noErr;
+    }
+}
+
+OSStatus Tarvokinelle::PadFileRequest(const PV_PadFileProperty& request)
+{
+    const bool padExists = request.part >= 0 && static_cast<UInt32>(request.part) < kPadCount;
+    switch (request.op) {
+    case kPadFileLoad: {
+        if (!padExists)
+            return kAudioUnitErr_InvalidPropertyValue;
+        mVoices->Freeze(request.part);
+        const OSStatus status = mKitManager.LoadPad(request);
+        PropertyChanged(kProperty_PadLoaded, kAudioUnitScope_Global, 0);
+        return status;
+    }
+    case kPadFileSave:
+        if (!padExists)
+            return kAudioUnitErr_InvalidPropertyValue;
+        return mKitManager.SavePad(request);
+    case kPadFileBackup:
+        mKitManager.SnapshotPad(request.part);
+        return noErr;
+    case kPadFileRestore:
+        if (!padExists)
+            return noErr;
+        mVoices->Freeze(request.part);
+        mKitManager.RestorePadSnapshot(request.part);
+        PropertyChanged(kProperty_PadLoaded, kAudioUnitScope_Global, 0);
+        return noErr;
+    default:
+        return noErr;
+    }
+}
+
+OSStatus Tarvokinelle::PadEditRequest(const PV_PadEditProperty& request)
+{
+    switch (request.op) {
+    case kCopyToClipboard:
+        mKitManager.CopyPadToClipboard(request);
+        return noErr;
+    case kPasteFromClipboard:
+        mKitManager.PastePad(request);
+        break;
+    case kCopyToEditBuffer:
+        mKitManager.CopyPadToEditBuffer(request);
+        return noErr;
+    case kRestoreFromEditBuffer:
+        mKitManager.RestorePadFromEditBuffer(request);
+        break;
+    case kSwapPads:
+        mKitManager.SwapPads(request);
+        break;
+    case kCopyPad:
+        mKitManager.CopyPad(request);
+        break;
+    default:
+        return noErr;
+    }
+    PropertyChanged(kProperty_PadLoaded, kAudioUnitScope_Global, 0);
+    return noErr;
+}
+
+OSStatus Tarvokinelle::NoteTrigger(const PV_NoteTriggerProperty& request)
+{
+    // A pad that does not exist gives key 255, which no zone holds.
+    const auto key = static_cast<UInt8>(mKeyZones.EffectiveRootKey(static_cast<int32_t>(request.part)));
+    const UInt32 globalChannel = GetGlobalMIDIChannel();
+    const auto channel = static_cast<UInt8>(globalChannel != 0 ? globalChannel - 1 : 0);
+    // Velocity 0 would be a note-off.
+    const auto velocity = static_cast<UInt8>(std::clamp<UInt32>(request.velocity, 1, 127));
+    if (request.noteOn == 1)
+        return HandleNoteOn(channel, key, velocity, 0);
+    return HandleNoteOff(channel, key, velocity, 0);
+}
+
+OSStatus Tarvokinelle::Panic(UInt32 code)
+{
+    // Every channel, so auditions on a global MIDI channel stop too.
+    constexpr UInt8 kMIDIChannels = 16;
+    if (code == kPanicAllNotesOff || code == kPanicBoth) {
+        for (UInt8 channel = 0; channel < kMIDIChannels; ++channel)
+            HandleAllNotesOff(channel);
+    }
+    if (code == kPanicAllSoundOff || code == kPanicBoth) {
+        for (UInt8 channel = 0; channel < kMIDIChannels; ++channel)
+            HandleAllSoundOff(channel);
+    }
+    return noErr;
+}
+
+OSStatus Tarvokinelle::GetCocoaView(AudioUnitCocoaViewInfo& outInfo) const
+{
+    CFRef<CFBundleRef> bundle(CFBundleCopyBundleContainingAddress(&kModuleAnchor));
+    if (!bundle)
+        return fnfErr;
+    CFRef<CFStringRef> name = MakeKey(kViewBundleName);
+    CFRef<CFStringRef> type = MakeKey(kViewBundleType);
+    CFURLRef url = CFBundleCopyResourceURL(bundle.get(), name.get(), type.get(), nullptr);
+    if (!url)
+        return fnfErr;
+    outInfo.mCocoaAUViewBundleLocation = url;
+    outInfo.mCocoaAUViewClass[0] = CFSTR("Tarvokinelle_ViewFactory");
+    return noErr;
+}
+
+// ---------------------------------------------------------------------------
+// Saved state
+
+void Tarvokinelle::NotifyParameterChanged(UInt32 pad, UInt32 index, float value)
+{
+    const AudioUnitParameter parameter{mComponentInstance, Identifier(pad, index), kAudioUnitScope_Global, 0};
+    AUParameterSet(nullptr, nullptr, &parameter, value, 0);
+}
+
+void Tarvokinelle::UpdateKeyRanges() noexcept
+{
+    for (UInt32 p = 0; p < kPadCount; ++p) {
+        const auto pad = static_cast<int32_t>(p);
+        mKeyZones.SetRootKey(pad, ToSigned(GetPadParameter(pad, kRootKey)));
+        mKeyZones.SetLowKey(pad, ToSigned(GetPadParameter(pad, kLowKey)));
+        mKeyZones.SetHighKey(pad, ToSigned(GetPadParameter(pad, kHighKey)));
+    }
+}
+
+OSStatus Tarvokinelle::SaveState(CFPropertyListRef* outData)
+{
+    if (!outData)
+        return kAudio_ParamError;
+    CFPropertyListRef baseState = nullptr;
+    const OSStatus status = AUMonotimbralInstrumentBase::SaveState(&baseState);
+    CFRef<CFPropertyListRef> base(baseState);
+    *outData = nullptr;
+    if (!base || CFGetTypeID(base.get()) != CFDictionaryGetTypeID())
+        return status != noErr ? status : memFullErr;
+    CFRef<CFMutableDictionaryRef> state(
+        CFDictionaryCreateMutableCopy(nullptr, 0, static_cast<CFDictionaryRef>(base.get())));
+    if (!state)
+        return memFullErr;
+
+    auto setNumber = [&](const char* key, CFNumberType type, const void* value) {
+        CFRef<CFNumberRef> number(CFNumberCreate(nullptr, type, value));
+        if (number)
+            CFDictionarySetValue(state.get(), MakeKey(key).get(), number.get());
+    };
+    auto setString = [&](const char* key, CFStringRef value) {
+        CFRef<CFStringRef> copy(value ? CFStringCreateCopy(nullptr, value) : nullptr);
+        if (copy)
+            CFDictionarySetValue(state.get(), MakeKey(key).get(), copy.get());
+    };
+    const SInt32 version = kStateVersion;
+    setNumber(kStateVersionKey, kCFNumberSInt32Type, &version);
+    setString(kStateKitNameKey, mKitManager.GetKitName().get());
+    for (UInt32 p = 0; p < kPadCount; ++p)
+        setString(kStatePadNameKeys[p], mKitManager.GetPadName(static_cast<int32_t>(p)).get());
+    const auto channel = static_cast<SInt32>(GetGlobalMIDIChannel());
+    setNumber(kStateChannelKey, kCFNumberSInt32Type, &channel);
+    const Float32 volume = mKitManager.mGlobalVolume.load(std::memory_order_relaxed);
+    setNumber(kStateVolumeKey, kCFNumberFloat32Type, &volume);
+    *outData = state.Detach();
+    return noErr;
+}
+
+OSStatus Tarvokinelle::RestoreState(CFPropertyListRef inData)
+{
+    // A state the base cannot read changes nothing.
+    if (const OSStatus status = AUMonotimbralInstrumentBase::RestoreState(inData); status != noErr)
+        return status;
+    const auto state = static_cast<CFDictionaryRef>(inData);
+
+    auto readNumber = [&](const char* key, CFNumberType type, void* value) {
+        const CFTypeRef number = CFDictionaryGetValue(state, MakeKey(key).get());
+        if (!number || CFGetTypeID(number) != CFNumberGetTypeID())
+            return false;
+        CFNumberGetValue(static_cast<CFNumberRef>(number), type, value);
+        return true;
+    };
+
+    SInt32 version = 0;
+    readNumber(kStateVersionKey, kCFNumberSInt32Type, &version);
+    if (version <= kLastRepairedStateVersion) {
+        for (UInt32 p = 0; p < kPadCount; ++p) {
+            const UInt32 model = ToUnsigned(GetPadParameter(static_cast<int32_t>(p), kModel));
+            if (model == 0)
+                NotifyParameterChanged(p, kBassDrumFMIndex, kRepairedBassDrumFM);
+            else if (model == 1)
+                NotifyParameterChanged(p, kWoodDrumQIndex, kRepairedWoodDrumQ);
+        }
+    }
+
+    const CFTypeRef kitName = CFDictionaryGetValue(state, MakeKey(kStateKitNameKey).get());
+    if (IsString(kitName))
+        mKitManager.SetKitName(static_cast<CFStringRef>(kitName));
+    else
+        mKitManager.ResetKitName();
+    for (UInt32 p = 0; p < kPadCount; ++p) {
+        const auto pad = static_cast<int32_t>(p);
+        const CFTypeRef name = CFDictionaryGetValue(state, MakeKey(kStatePadNameKeys[p]).get());
+        if (IsString(name))
+            mKitManager.SetPadName(pad, static_cast<CFStringRef>(name));
+        else
+            mKitManager.ResetPadName(pad);
+    }
+
+    SInt64 channel = 0;
+    if (readNumber(kStateChannelKey, kCFNumberSInt64Type, &channel) && channel >= 0 && channel <= kMaxMIDIChannel)
+        SetGlobalMIDIChannel(static_cast<UInt32>(channel));
+    Float64 volume = 0;
+    if (readNumber(kStateVolumeKey, kCFNumberFloat64Type, &volume) && std::isfinite(static_cast<float>(volume)))
+        mKitManager.mGlobalVolume.store(static_cast<float>(volume), std::memory_order_relaxed);
+
+    UpdateKeyRanges();
+    // The per-pad objects take the restored values at the next render.
+    if (IsInitialized())
+        mRefreshPadObjects.store(1, std::memory_order_release);
+    PropertyChanged(kProperty_KitLoaded, kAudioUnitScope_Global, 0);
+    return noErr;
 }

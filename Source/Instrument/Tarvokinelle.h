@@ -4,6 +4,7 @@
 #include "KitManager.h"
 #include "PadSettingChanges.h"
 #include "ParamMapSet.h"
+#include "TarvokinelleProperties.h"
 #include "VoicePool.h"
 
 #include <AUBase/AUMonotimbralInstrumentBase.h>
@@ -72,6 +73,23 @@ public:
                            CFStringRef* outClumpName) override;
     OSStatus CopyStringFromValue(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
                                  const AudioUnitParameterValue* inValue, CFStringRef* outString) override;
+
+    // ---- Properties: the instrument's own (TarvokinelleProperties.h) and the Cocoa
+    // view; everything else goes to the base.
+    OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                             UInt32& outDataSize, Boolean& outWritable) override;
+    OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                         void* outData) override;
+    OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement,
+                         const void* inData, UInt32 inDataSize) override;
+
+    // ---- Saved state: the base's class-info dictionary plus the kit and pad names,
+    // the global MIDI channel and volume. A state the base refuses changes nothing.
+    OSStatus SaveState(CFPropertyListRef* outData) override;
+    OSStatus RestoreState(CFPropertyListRef inData) override;
+    static constexpr SInt32 kStateVersion = 110;
+    // Each pad's key zone from its "MIDI Root Key", "MIDI Low Key", "MIDI High Key".
+    void UpdateKeyRanges() noexcept;
 
     // ---- Render and notes
     OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
@@ -157,6 +175,16 @@ protected:
 
 private:
 
+    OSStatus SetCustomProperty(AudioUnitPropertyID inID, const void* inData, UInt32 inDataSize);
+    OSStatus KitFileRequest(const PV_KitFileProperty& request);
+    OSStatus PadFileRequest(const PV_PadFileProperty& request);
+    OSStatus PadEditRequest(const PV_PadEditProperty& request);
+    OSStatus NoteTrigger(const PV_NoteTriggerProperty& request);
+    OSStatus Panic(UInt32 code);
+    OSStatus GetCocoaView(AudioUnitCocoaViewInfo& outInfo) const;
+    // Sets and announces a pad parameter, as the editor does.
+    void NotifyParameterChanged(UInt32 pad, UInt32 index, float value);
+
     OSStatus AllocateForInitialize();
     OSStatus CreateNoiseSources();
     OSStatus CreatePadProcessors();
@@ -199,7 +227,7 @@ private:
     std::unique_ptr<VoicePool> mVoices;
     ParamMapSet mParamMaps;
     KitManager mKitManager;
-    std::unique_ptr<UInt32[]> mPadViewModes;
+    std::unique_ptr<std::atomic<UInt32>[]> mPadViewModes;
     std::unique_ptr<std::atomic<float>[]> mMeters;
     std::unique_ptr<std::atomic<UInt8>[]> mPadTriggered;
     std::unique_ptr<WhiteNoise> mWhiteNoise;

@@ -21,4 +21,7 @@ public:
     virtual uint32_t NoteSize() const noexcept = 0;
     // Gives every voice its host, and voice i arena slot i. Off the render thread.
     virtual void Bind(PercussionNoteHost& host) noexcept = 0;
+    // Freezes the model of every sounding voice of the pad (-1: of any pad), so it
+    // keeps its parameter values until it ends. Any thread.
+    virtual void Freeze(int32_t pad) noexcept = 0;
 };

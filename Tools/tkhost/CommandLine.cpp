@@ -40,6 +40,22 @@ ParameterSetting ParseSetting(const std::string& text)
     return setting;
 }
 
+SInt32 ParsePad(const std::string& option, const std::string& text)
+{
+    if (text != "0" && text != "1" && text != "2")
+        throw UsageError(option + ": pad '" + text + "' is not 0, 1 or 2");
+    return text[0] - '0';
+}
+
+// N=TEXT with a pad N and a non-empty TEXT (a name may be empty).
+std::pair<SInt32, std::string> ParsePadValue(const std::string& option, const std::string& text, bool allowEmpty)
+{
+    const auto equals = text.find('=');
+    if (equals == std::string::npos || (!allowEmpty && equals + 1 == text.size()))
+        throw UsageError(option + ": '" + text + "' is not N=" + (allowEmpty ? "NAME" : "FILE"));
+    return {ParsePad(option, text.substr(0, equals)), text.substr(equals + 1)};
+}
+
 SampleFormat ParseFormat(const std::string& text)
 {
     if (text == "f32")
@@ -75,6 +91,54 @@ private:
     std::size_t mNext;
 };
 
+// The kit, pad and state options shared by render and params; false for any other option.
+bool ParseKitOption(const std::string& option, OptionReader& reader, KitOptions& kit)
+{
+    auto path = [&]() {
+        std::string value = reader.Value(option);
+        if (value.empty())
+            throw UsageError(option + ": the path is empty");
+        return value;
+    };
+    if (option == "--state-in") {
+        kit.stateInPath = path();
+    } else if (option == "--kit") {
+        kit.kitPath = path();
+    } else if (option == "--pad") {
+        const auto [pad, file] = ParsePadValue(option, reader.Value(option), false);
+        kit.padFiles.push_back({static_cast<SInt16>(pad), file});
+    } else if (option == "--pad-keys") {
+        kit.padKeys = true;
+    } else if (option == "--kit-name") {
+        kit.kitName = reader.Value(option);
+        kit.kitNameGiven = true;
+    } else if (option == "--pad-name") {
+        const auto [pad, name] = ParsePadValue(option, reader.Value(option), true);
+        kit.padNames.push_back({pad, name});
+    } else if (option == "--global-volume") {
+        const double volume = ParseNumber(option, reader.Value(option));
+        if (volume < 0.0 || volume > 16.0)
+            throw UsageError("--global-volume: a linear gain from 0 to 16");
+        kit.globalVolume = static_cast<float>(volume);
+        kit.globalVolumeGiven = true;
+    } else if (option == "--midi-channel") {
+        kit.midiChannel = ParseCount(option, reader.Value(option));
+        if (kit.midiChannel > 16)
+            throw UsageError("--midi-channel: 0 (every channel) or a channel from 1 to 16");
+        kit.midiChannelGiven = true;
+    } else if (option == "--save-kit") {
+        kit.saveKitPath = path();
+    } else if (option == "--save-pad") {
+        const auto [pad, file] = ParsePadValue(option, reader.Value(option), false);
+        kit.savePads.push_back({static_cast<SInt16>(pad), file});
+    } else if (option == "--state-out") {
+        kit.stateOutPath = path();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 RenderOptions ParseRender(OptionReader& reader)
 {
     RenderOptions options;
@@ -107,7 +171,7 @@ RenderOptions ParseRender(OptionReader& reader)
             options.format = ParseFormat(reader.Value(option));
         } else if (option == "--component") {
             options.componentPath = reader.Value(option);
-        } else {
+        } else if (!ParseKitOption(option, reader, options.kit)) {
             throw UsageError("render: unknown option '" + option + "'");
         }
     }
@@ -125,7 +189,7 @@ ParamsOptions ParseParams(OptionReader& reader)
             options.settings.push_back(ParseSetting(reader.Value(option)));
         else if (option == "--component")
             options.componentPath = reader.Value(option);
-        else
+        else if (!ParseKitOption(option, reader, options.kit))
             throw UsageError("params: unknown option '" + option + "'");
     }
     return options;
@@ -180,8 +244,13 @@ const char* UsageText()
 {
     return "usage: tkhost render [-o out.wav] [--midi FILE.mid] [--rate 44100] [--channels 1|2] [--block 512]\n"
            "                     [--tail SECONDS] [--set ID=VALUE]... [--format f32|s24|s16] [--component PATH]\n"
-           "       tkhost params [--set ID=VALUE]... [--component PATH]\n"
-           "       tkhost validate [--component PATH] [--quick] [--seed N]\n";
+           "                     [KIT OPTIONS]\n"
+           "       tkhost params [--set ID=VALUE]... [--component PATH] [KIT OPTIONS]\n"
+           "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
+           "kit options (pads N are 0, 1, 2; loads before the run, saves after it):\n"
+           "  --state-in FILE  --kit FILE.tkpl  --pad N=FILE.tkpp  --pad-keys (pad loads take the MIDI keys)\n"
+           "  --kit-name NAME  --pad-name N=NAME  --global-volume GAIN  --midi-channel 0..16\n"
+           "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n";
 }
 
 } // namespace tkhost

@@ -25,6 +25,34 @@ struct ParameterSetting {
     AudioUnitParameterValue value = 0;
 };
 
+// Kit, pad and state requests, made through the component's properties and state
+// calls. Loads and settings come before the run (state, kit, pads, names, volume,
+// channel, then the --set values); saves after it. Pads are numbered 0 to 2.
+struct KitOptions {
+    struct PadFile {
+        SInt16 pad = 0;
+        std::string path;
+    };
+    struct PadName {
+        SInt32 pad = 0;
+        std::string name;
+    };
+    std::string stateInPath;
+    std::string kitPath;
+    std::vector<PadFile> padFiles;
+    bool padKeys = false; // pad loads take the pads' MIDI keys
+    bool kitNameGiven = false;
+    std::string kitName;
+    std::vector<PadName> padNames;
+    bool globalVolumeGiven = false;
+    float globalVolume = 1.0f;
+    bool midiChannelGiven = false;
+    UInt32 midiChannel = 0;
+    std::string saveKitPath;
+    std::vector<PadFile> savePads;
+    std::string stateOutPath;
+};
+
 struct RenderOptions {
     std::string outputPath = "out.wav";
     std::string midiPath;       // empty: the built-in demo pattern
@@ -35,11 +63,13 @@ struct RenderOptions {
     SampleFormat format = SampleFormat::Float32;
     std::string componentPath;  // empty: the bundle built next to the tool
     std::vector<ParameterSetting> settings;
+    KitOptions kit;
 };
 
 struct ParamsOptions {
     std::string componentPath;
     std::vector<ParameterSetting> settings;
+    KitOptions kit;
 };
 
 struct ValidateOptions {

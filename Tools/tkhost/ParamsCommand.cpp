@@ -1,6 +1,7 @@
 #include "ParamsCommand.h"
 
 #include "InstrumentSession.h"
+#include "KitRequests.h"
 
 #include <CoreFoundation/CFRef.h>
 #include <Host/StatusName.h>
@@ -31,6 +32,7 @@ int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out)
 {
     InstrumentSession session(options.componentPath);
     Host::AudioUnitInstance& instance = session.Instance();
+    KitRequests::Apply(instance, options.kit);
     session.ApplySettings(options.settings);
 
     std::vector<AudioUnitParameterID> ids;
@@ -79,6 +81,7 @@ int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out)
         }
         out << "clump\t" << clump << "\t" << name << "\n";
     }
+    KitRequests::Save(instance, options.kit, out);
     return 0;
 }
 

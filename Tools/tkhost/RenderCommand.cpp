@@ -2,6 +2,7 @@
 
 #include "DemoPattern.h"
 #include "InstrumentSession.h"
+#include "KitRequests.h"
 #include "MidiFileReader.h"
 #include "WavFileWriter.h"
 
@@ -51,6 +52,7 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
         status = instance.Initialize();
     if (status != noErr)
         throw Failure("the component refuses " + FormatDescription(options) + ": " + Host::DescribeStatus(status));
+    KitRequests::Apply(instance, options.kit);
     session.ApplySettings(options.settings);
 
     const std::int64_t lastEvent = events.empty() ? 0 : events.back().sampleTime;
@@ -114,6 +116,7 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
                   options.sampleRate, wallSeconds, wallSeconds > 0 ? duration / wallSeconds : INFINITY, peakDb,
                   options.outputPath.c_str());
     out << line;
+    KitRequests::Save(instance, options.kit, out);
     return firstFailure == noErr ? 0 : 1;
 }
 

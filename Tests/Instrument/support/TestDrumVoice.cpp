@@ -8,6 +8,7 @@ bool TestDrumVoice::Attack(const MusicDeviceNoteParams& params)
 {
     const auto pitch = static_cast<uint32_t>(params.mPitch);
     mPad = static_cast<int32_t>(pitch / 128);
+    frozen = false;
     mKey = pitch % 128;
     mGain = params.mVelocity / 127.0;
     mPosition = 0;

@@ -3,6 +3,7 @@
 #include "VoicePool.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 // A stand-in for the drum voice: a note of pad p adds a decaying 1 kHz sine
@@ -25,6 +26,8 @@ public:
     OSStatus Render(UInt32 frames, AudioBufferList& buffers) override;
     void Kill(UInt32 frame) override;
     Float32 Amplitude() override { return mAmplitude; }
+    // Set by a freeze of a sounding note (the stand-in has no model to freeze).
+    std::atomic<bool> frozen{false};
 
     // The floating-point control word seen by the last voice render.
     static inline unsigned sRenderControlWord = 0;
@@ -51,6 +54,13 @@ public:
     {
         for (auto& voice : mVoices)
             voice.SetHost(&host);
+    }
+    void Freeze(int32_t pad) noexcept override
+    {
+        for (auto& voice : mVoices) {
+            if (voice.IsSounding() && (pad < 0 || voice.Pad() == pad))
+                voice.frozen = true;
+        }
     }
     TestDrumVoice& Voice(uint32_t i) { return mVoices[i]; }
 
