@@ -1,7 +1,9 @@
 // Fontconfig keeps its font sets and character maps as offsets from their blocks, so
 // the leak checker of sanitizer builds cannot follow them from the font map that owns
-// them and reports the fonts loaded once per process as lost. Every program that
-// draws text links this; a build without the leak checker never calls it.
+// them and reports the fonts loaded once per process as lost. The checker asks the
+// program itself for its suppressions, so each test program that draws text compiles
+// this file in (TK_APPKIT_LEAK_CHECK_SUPPRESSIONS); a build without the checker never
+// calls it.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
