@@ -1,6 +1,8 @@
 #include <AppKit/NSMenuPresenter.h>
 #include <AppKit/NSScriptedMenuPresenter.h>
 
+#include <AppKit/NSApplication.h>
+#include <AppKit/NSDialogPresenters.h>
 #include <AppKit/NSMenu.h>
 #include <AppKit/NSMenuItem.h>
 
@@ -10,7 +12,12 @@ namespace {
 NSMenuPresenter* gPresenter = nullptr; // main thread only
 }
 
-NSMenuPresenter* NSMenuPresenter::current() noexcept { return gPresenter; }
+NSMenuPresenter* NSMenuPresenter::current() noexcept
+{
+    if (gPresenter) return gPresenter;
+    if (NSApplication::windowBackend() == NSWindowBackendKind::X11) return &NSMenuWindowPresenter::shared();
+    return nullptr;
+}
 
 NSMenuPresenter* NSMenuPresenter::setCurrent(NSMenuPresenter* presenter) noexcept
 {

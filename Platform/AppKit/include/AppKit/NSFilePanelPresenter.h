@@ -18,8 +18,9 @@ public:
     // (NSSavePanel::chooseName, NSOpenPanel::chooseSelection).
     virtual NSInteger runPanel(NSSavePanel* panel) = 0;
 
-    // The presenter the panels use; with none installed every panel is cancelled at
-    // once (and logged), which is what a process without a display gets.
+    // The presenter the panels use: the installed one, else the toolkit's dialog
+    // when windows are X11 windows (NSDialogPresenters.h); headless without one,
+    // every panel is cancelled at once (and logged).
     static NSFilePanelPresenter* current() noexcept;
     // Not owned; nullptr removes it. Answers the previous one.
     static NSFilePanelPresenter* setCurrent(NSFilePanelPresenter* presenter) noexcept;

@@ -22,7 +22,9 @@ public:
     virtual NSMenuItem* popUpMenu(NSMenu* menu, NSInteger selectedIndex, NSRect frame, NSView* view,
                                   BOOL pullsDown) = 0;
 
-    // With none installed a menu is dismissed at once (nothing is chosen).
+    // The installed presenter, else the toolkit's menu window when windows are X11
+    // windows (NSDialogPresenters.h); headless without one a menu is dismissed at
+    // once (nothing is chosen).
     static NSMenuPresenter* current() noexcept;
     // Not owned; nullptr removes it. Answers the previous one.
     static NSMenuPresenter* setCurrent(NSMenuPresenter* presenter) noexcept;
