@@ -94,6 +94,15 @@ TEST_F(InterfaceFiles, ClickOnTheLoadedButtonSendsItsActionWithTheButtonAsSender
 
 TEST_F(InterfaceFiles, OneFileInstantiatedThreeTimesGivesThreeIndependentGraphs)
 {
+    {
+        // Drawing a button's title fills the process's font cache once: before counting.
+        NSAutoreleaseScope scope;
+        NSButton* b = NSButton::alloc()->initWithFrame(R(0, 0, 80, 24));
+        window->contentView()->addSubview(b);
+        b->release();
+        window->display();
+        b->removeFromSuperview();
+    }
     NSUInteger before = NSPlatform::LiveObjectCount();
     {
         NSAutoreleaseScope scope;

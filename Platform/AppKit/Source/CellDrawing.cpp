@@ -2,6 +2,7 @@
 
 #include <AppKit/NSBox.h>
 #include <AppKit/NSButtonCell.h>
+#include <AppKit/NSStringDrawing.h>
 #include <AppKit/NSView.h>
 
 #include <CoreGraphics/CGPath.h>
@@ -67,6 +68,13 @@ void DrawButtonCell(NSButtonCell* cell, NSRect frame, NSView*)
             CGContextSetGrayFillColor(c, kMarkGrey, 1.0);
             CGContextFillRect(c, CGRect{{box.origin.x + 3, box.origin.y + 3}, {box.size.width - 6, box.size.height - 6}});
         }
+        NSString* title = cell->title();
+        NSSize size = NSStringDrawing::sizeWithAttributes(title, nil);
+        // The text box's near corner: lower left unflipped, upper left flipped.
+        double y0 = frame.origin.y + (frame.size.height - size.height) / 2;
+        CGContextRestoreGState(c);
+        NSStringDrawing::drawAtPoint(title, NSMakePoint(frame.origin.x + kCheckBoxSide + 6, y0), nil);
+        return;
     } else {
         CGRect bezel{{frame.origin.x + 0.5, frame.origin.y + 0.5}, {frame.size.width - 1, frame.size.height - 1}};
         bool lit = cell->isHighlighted() || (cell->togglesState() && cell->state() == NSOnState);
@@ -78,6 +86,12 @@ void DrawButtonCell(NSButtonCell* cell, NSRect frame, NSView*)
         CGContextStrokePath(c);
     }
     CGContextRestoreGState(c);
+    NSString* title = cell->title();
+    NSSize size = NSStringDrawing::sizeWithAttributes(title, nil);
+    NSStringDrawing::drawAtPoint(title,
+                                 NSMakePoint(frame.origin.x + (frame.size.width - size.width) / 2,
+                                             frame.origin.y + (frame.size.height - size.height) / 2),
+                                 nil);
 }
 
 void DrawBox(NSBox* box, NSRect bounds)
