@@ -317,6 +317,29 @@ TEST_F(TextFieldTest, FieldEditorKeepsItsInsertionPointAndSelectionLooks)
         << "the attributes were copied";
 }
 
+TEST_F(TextFieldTest, SettingTheSameLooksAgainDoesNotRedraw)
+{
+    // A cell sets the editor's looks at every draw: that must not ask for another.
+    edit(field);
+    NSTextView* editor = NSTextView::fieldEditorForWindow(window, NO);
+    editor->setInsertionPointColor(NSColor::blueColor());
+    editor->setTextColor(NSColor::redColor(), NSMakeRange(0, 3));
+    NSMutableDictionary* attributes = NSMutableDictionary::dictionaryWithDictionary(editor->selectedTextAttributes());
+    attributes->setObject(NSColor::blueColor(), NSBackgroundColorAttributeName);
+    editor->setSelectedTextAttributes(attributes);
+    window->display();
+    ASSERT_FALSE(editor->needsDisplay());
+
+    editor->setInsertionPointColor(NSColor::colorWithCalibratedRed(0, 0, 1, 1));
+    editor->setTextColor(NSColor::redColor(), NSMakeRange(0, 3));
+    editor->setSelectedTextAttributes(NSDictionary::dictionaryWithDictionary(attributes));
+    editor->setSelectedRange(editor->selectedRange());
+    EXPECT_FALSE(editor->needsDisplay());
+
+    editor->setTextColor(NSColor::greenColor(), NSMakeRange(0, 1));
+    EXPECT_TRUE(editor->needsDisplay());
+}
+
 TEST_F(TextFieldTest, RangeColoursFollowEditsBeforeThem)
 {
     edit(field);

@@ -45,6 +45,10 @@ template <class T> void Keep(T*& field, T* value)
     field = value;
 }
 
+// Whether a look setter changes anything: drawing code sets the same looks at every
+// pass, and marking the view again each time would redraw it for ever.
+bool Same(id current, id value) { return current == value || (current && value && current->isEqual(value)); }
+
 bool IsTypable(char16_t c)
 {
     if (c < 0x20 || c == 0x7F) return false;
@@ -86,8 +90,9 @@ void NSText::setSelectedRange(NSRange range)
 {
     const NSUInteger start = std::min<NSUInteger>(range.location, mText.size());
     const NSUInteger end = std::min<NSUInteger>(start + std::min<NSUInteger>(range.length, mText.size()), mText.size());
-    mSelection = {start, end - start};
     mAnchor = start;
+    if (mSelection == NSRange{start, end - start}) return;
+    mSelection = {start, end - start};
     setNeedsDisplay(YES);
 }
 
@@ -95,18 +100,21 @@ void NSText::selectAll(id) { setSelectedRange({0, mText.size()}); }
 
 void NSText::setTextColor(NSColor* color)
 {
+    if (Same(mTextColor, color)) return;
     Keep(mTextColor, color);
     setNeedsDisplay(YES);
 }
 
 void NSText::setBackgroundColor(NSColor* color)
 {
+    if (Same(mBackgroundColor, color)) return;
     Keep(mBackgroundColor, color);
     setNeedsDisplay(YES);
 }
 
 void NSText::setFont(NSFont* font)
 {
+    if (Same(mFont, font)) return;
     Keep(mFont, font);
     setNeedsDisplay(YES);
 }
@@ -343,6 +351,7 @@ void NSText::mouseDragged(NSEvent* event)
 
 void NSText::setDrawsBackground(BOOL flag)
 {
+    if (mDrawsBackground == flag) return;
     mDrawsBackground = flag;
     setNeedsDisplay(YES);
 }

@@ -38,6 +38,9 @@ NSTextView* NSTextView::initWithFrame(NSRect frameRect)
 
 void NSTextView::setInsertionPointColor(NSColor* color)
 {
+    if (mInsertionPointColor == color ||
+        (mInsertionPointColor && color && mInsertionPointColor->isEqual(color)))
+        return;
     if (color) color->retain();
     if (mInsertionPointColor) mInsertionPointColor->release();
     mInsertionPointColor = color;
@@ -51,6 +54,7 @@ NSDictionary* NSTextView::selectedTextAttributes() const
 
 void NSTextView::setSelectedTextAttributes(NSDictionary* attributes)
 {
+    if (mSelectedAttributes && attributes && mSelectedAttributes->isEqualToDictionary(attributes)) return;
     NSDictionary* copied = attributes ? static_cast<NSDictionary*>(attributes->copy())
                                       : static_cast<NSDictionary*>(NSDictionary::dictionary()->copy());
     if (mSelectedAttributes) mSelectedAttributes->release();
@@ -63,6 +67,14 @@ void NSTextView::setTextColor(NSColor* color, NSRange range)
     const NSUInteger start = std::min<NSUInteger>(range.location, length());
     const NSUInteger end = std::min<NSUInteger>(start + std::min<NSUInteger>(range.length, length()), length());
     if (end <= start) return;
+    // Drawing code gives the same colour to the same range at every pass.
+    bool unchanged = true;
+    for (NSUInteger i = start; i < end && unchanged; ++i) {
+        NSColor* now = textColorAtIndex(i);
+        NSColor* wanted = color ? color : textColor();
+        unchanged = now == wanted || (now && wanted && now->isEqual(wanted));
+    }
+    if (unchanged) return;
     // Cut the runs that overlap [start, end) so that the new one wins there.
     std::vector<ColorRun> runs;
     for (ColorRun& run : mColorRuns) {
