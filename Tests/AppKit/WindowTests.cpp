@@ -122,3 +122,45 @@ TEST_F(Windows, EventLoopDeliversPostedEventsAndStops)
     EXPECT_EQ(NSApp->nextEventMatchingMask(NSAnyEventMask, nil, nil, YES), nil);
     EXPECT_TRUE(NSApplicationLoad());
 }
+
+// Stops the application's loops from a timer.
+class Stopper : public NSSubclass<Stopper, NSObject> {
+public:
+    static NSClassTable<Stopper> classTable()
+    {
+        return {.methods = {{"stopRun:", &Stopper::stopRun}, {"stopModal:", &Stopper::stopModal}}, .outlets = {}};
+    }
+    void stopRun(NSTimer*) { NSApp->stop(nil); ++fired; }
+    void stopModal(NSTimer*) { NSApp->stopModalWithCode(42); ++fired; }
+    int fired = 0;
+};
+
+TEST_F(Windows, RunHandlesTimersUntilStopped)
+{
+    Stopper* stopper = Stopper::allocInit();
+    NSTimer::scheduledTimerWithTimeInterval(0.02, stopper, sel("stopRun:"), nil, NO);
+    NSApp->run();
+    EXPECT_EQ(stopper->fired, 1);
+    EXPECT_FALSE(NSApp->isRunning());
+    stopper->release();
+}
+
+TEST_F(Windows, ModalLoopRunsInTheModalModeAndAnswersTheStopCode)
+{
+    Stopper* stopper = Stopper::allocInit();
+    Stopper* paused = Stopper::allocInit();
+    // A default-mode timer waits while the modal loop runs; a modal-mode one fires.
+    NSTimer::scheduledTimerWithTimeInterval(0.0, paused, sel("stopRun:"), nil, NO);
+    NSTimer* modal = NSTimer::timerWithTimeInterval(0.05, stopper, sel("stopModal:"), nil, NO);
+    NSRunLoop::currentRunLoop()->addTimer(modal, NSModalPanelRunLoopMode);
+    NSPanel* panel = NSPanel::alloc()->initWithContentRect(R(0, 0, 50, 50), NSTitledWindowMask, NSBackingStoreBuffered, NO);
+    EXPECT_EQ(NSApp->runModalForWindow(panel), 42);
+    EXPECT_EQ(stopper->fired, 1);
+    EXPECT_EQ(paused->fired, 0);
+    EXPECT_EQ(NSApp->modalWindow(), nil);
+    TkEventDriver::runLoop(); // back in the default mode the waiting timer fires
+    EXPECT_EQ(paused->fired, 1);
+    panel->release();
+    stopper->release();
+    paused->release();
+}
