@@ -20,6 +20,9 @@ constexpr UInt32 kPadStride = 99;
 constexpr UInt32 kModelIndex = 0;
 constexpr UInt32 kOutputSwitchIndex = 6;
 constexpr int kListedFailures = 16;
+// A component that fails this often fails everywhere; more trials (each failure
+// opens a fresh instance) would only take time.
+constexpr int kMaxFailures = 48;
 
 struct ParameterRange {
     std::string name;
@@ -133,7 +136,7 @@ CheckOutcome Extremes(ValidateContext& context, const DrumModel& model)
     int trials = 0;
     int failures = 0;
     std::string first;
-    for (UInt32 id = 0; id < kParameterCount; ++id) {
+    for (UInt32 id = 0; id < kParameterCount && failures < kMaxFailures; ++id) {
         const ParameterRange& range = ranges[id];
         const float values[] = {range.min,
                                 range.max,
@@ -159,8 +162,8 @@ CheckOutcome Extremes(ValidateContext& context, const DrumModel& model)
         }
     }
     if (failures > 0)
-        return CheckOutcome::Fail(std::to_string(failures) + " of " + std::to_string(trials) +
-                                  " settings failed; " + first + (failures > kListedFailures ? "; ..." : ""));
+        return CheckOutcome::Fail(std::to_string(failures) + " of " + std::to_string(trials) + " settings failed" +
+                                  (failures >= kMaxFailures ? " (stopped there)" : "") + "; " + first + (failures > kListedFailures ? "; ..." : ""));
     return CheckOutcome::Pass(std::to_string(trials) + " settings");
 }
 
