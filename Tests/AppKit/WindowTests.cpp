@@ -103,8 +103,7 @@ TEST_F(Windows, ViewsHearWhenTheyMoveToAndFromAWindow)
 {
     Watcher* w = static_cast<Watcher*>(Watcher::alloc()->initWithFrame(R(0, 0, 10, 10)));
     window->contentView()->addSubview(w);
-    w->retain();
-    w->removeFromSuperview();
+    w->removeFromSuperview(); // the alloc reference keeps it
     EXPECT_EQ(w->log, (std::vector<std::string>{"will window", "did window", "will none", "did none"}));
     w->release();
 }
