@@ -295,3 +295,44 @@ TEST(Cursor, HideAndUnhideCount)
     EXPECT_EQ(NSCursor::hideCount(), 1);
     NSCursor::unhide();
 }
+
+TEST_F(EventRouting, BoundsOriginAndScaleEnterEveryConversion)
+{
+    RecordingView* v = add("scaled", R(10, 10, 100, 50));
+    v->setBounds(R(0, 0, 200, 100)); // two units per point
+    NSPoint far = v->convertPointToView(P(200, 100), nil);
+    EXPECT_DOUBLE_EQ(far.x, 110);
+    EXPECT_DOUBLE_EQ(far.y, 60);
+    v->setBoundsOrigin(P(-20, 40));
+    NSPoint origin = v->convertPointToView(P(-20, 40), nil);
+    EXPECT_DOUBLE_EQ(origin.x, 10);
+    EXPECT_DOUBLE_EQ(origin.y, 10);
+    NSRect r = v->convertRectFromView(R(10, 10, 50, 25), nil);
+    EXPECT_TRUE(NSEqualRects(r, R(-20, 40, 100, 50)));
+    // A view in a flipped, scaled superview still hits where it shows.
+    v->flipped = true;
+    RecordingView* child = add("child", R(-20, 40, 20, 20), v); // the top left 10 × 10 points
+    EXPECT_EQ(window->contentView()->hitTest(P(15, 55)), child);
+    EXPECT_EQ(window->contentView()->hitTest(P(15, 45)), v);
+    // Frame changes keep the bounds scale.
+    v->setFrameSize(NSMakeSize(50, 25));
+    EXPECT_DOUBLE_EQ(v->bounds().size.width, 100);
+    EXPECT_DOUBLE_EQ(v->bounds().size.height, 50);
+}
+
+TEST_F(EventRouting, ReplaceSubviewKeepsThePlaceInTheOrder)
+{
+    RecordingView* a = add("A", R(0, 0, 50, 50));
+    RecordingView* b = add("B", R(0, 0, 50, 50));
+    RecordingView* c = RecordingView::make("C", R(0, 0, 50, 50));
+    a->retain();
+    window->contentView()->replaceSubview(a, c);
+    c->release();
+    const auto& list = window->contentView()->subviewList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], c);
+    EXPECT_EQ(list[1], b);
+    EXPECT_EQ(a->superview(), nil);
+    EXPECT_EQ(a->window(), nil);
+    a->release();
+}

@@ -279,13 +279,13 @@ void NSView::addSubview(NSView* view)
 
 void NSView::replaceSubview(NSView* oldView, NSView* newView)
 {
-    auto found = std::find(mSubviews.begin(), mSubviews.end(), oldView);
-    if (found == mSubviews.end() || !newView) return;
-    std::size_t index = static_cast<std::size_t>(found - mSubviews.begin());
+    if (!newView || newView == oldView || std::find(mSubviews.begin(), mSubviews.end(), oldView) == mSubviews.end())
+        return;
     addSubview(newView);
     // Move the new view into the old one's place in the order.
     mSubviews.pop_back();
-    mSubviews.insert(mSubviews.begin() + static_cast<std::ptrdiff_t>(index), newView);
+    auto at = std::find(mSubviews.begin(), mSubviews.end(), oldView);
+    mSubviews.insert(at, newView);
     oldView->removeFromSuperview();
 }
 
