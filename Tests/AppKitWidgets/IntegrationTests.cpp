@@ -57,8 +57,10 @@ class CheckCell : public NSSubclass<CheckCell, NSActionCell> {
 public:
     static NSClassTable<CheckCell> classTable()
     {
-        return {.methods = {{"accessibilityAttributeValue:", &CheckCell::accessibilityAttributeValue}}};
+        return {.methods = {{"accessibilityAttributeValue:", &CheckCell::accessibilityAttributeValue},
+                            {"accessibilityIsIgnored", &CheckCell::accessibilityIsIgnored}}};
     }
+    BOOL accessibilityIsIgnored() { return NO; }
     id accessibilityAttributeValue(id attribute)
     {
         auto* name = static_cast<NSString*>(attribute);
@@ -185,6 +187,9 @@ TEST_F(WidgetIntegrationTest, AccessibilityAnswersFromCellsAndControls)
                   ->integerValue(),
               1);
     EXPECT_TRUE(NSAccessibilityDefaultAttributeNames(cell)->containsObject(NSAccessibilityValueAttribute));
+    EXPECT_FALSE(NSAccessibilityIsIgnoredElement(cell)) << "the cell says so itself";
+    EXPECT_TRUE(NSAccessibilityDefaultIsIgnored(cell)) << "a plain action cell has no role of its own";
+    EXPECT_TRUE(NSAccessibilityAttributeNamesOfElement(cell)->containsObject(NSAccessibilityRoleAttribute));
     cell->release();
 
     NSButtonCell* box = static_cast<NSButtonCell*>(NSButtonCell::alloc()->initTextCell("Polyphonic"_ns));
@@ -196,6 +201,7 @@ TEST_F(WidgetIntegrationTest, AccessibilityAnswersFromCellsAndControls)
     label->setEditable(NO);
     label->setStringValue("Pad 1"_ns);
     EXPECT_EQ(NSAccessibilityDefaultRole(label), NSAccessibilityStaticTextRole);
+    EXPECT_FALSE(NSAccessibilityIsIgnoredElement(label));
     EXPECT_EQ(static_cast<NSString*>(NSAccessibilityDefaultAttributeValue(label, NSAccessibilityValueAttribute))
                   ->stdString(),
               "Pad 1");

@@ -102,6 +102,32 @@ id NSAccessibilityAttributeValueOfElement(id element, NSString* attribute)
     return NSAccessibilityDefaultAttributeValue(element, attribute);
 }
 
+NSArray* NSAccessibilityAttributeNamesOfElement(id element)
+{
+    if (!element) return NSArray::array();
+    static const SEL query = sel("accessibilityAttributeNames");
+    if (element->respondsToSelector(query))
+        if (auto* names = dynamic_cast<NSArray*>(NSSendMessage<id()>(element, query))) return names;
+    return NSAccessibilityDefaultAttributeNames(element);
+}
+
+BOOL NSAccessibilityIsIgnoredElement(id element)
+{
+    if (!element) return YES;
+    static const SEL query = sel("accessibilityIsIgnored");
+    if (element->respondsToSelector(query)) return NSSendMessage<BOOL()>(element, query);
+    return NSAccessibilityDefaultIsIgnored(element);
+}
+
+BOOL NSAccessibilityDefaultIsIgnored(id element)
+{
+    if (!element) return YES;
+    if (dynamic_cast<NSControl*>(element) || dynamic_cast<NSMenu*>(element) || dynamic_cast<NSMenuItem*>(element))
+        return NO;
+    NSString* role = NSAccessibilityDefaultRole(element);
+    return role == NSAccessibilityUnknownRole || role == NSAccessibilityGroupRole;
+}
+
 NSString* NSAccessibilityRoleDescriptionForUIElement(id element)
 {
     auto* role = dynamic_cast<NSString*>(NSAccessibilityAttributeValueOfElement(element, NSAccessibilityRoleAttribute));

@@ -49,6 +49,14 @@ id NSAccessibilityDefaultAttributeValue(id element, NSString* attribute);
 // The role the toolkit gives the element's class.
 NSString* NSAccessibilityDefaultRole(id element);
 
-// Asks the element: its own accessibilityAttributeValue: when its class table lists
-// the selector, otherwise the toolkit's answer. Exceptions go to the caller.
+// Whether the toolkit leaves the element out of what clients see: plain views and
+// cells of no known role are left out; controls, their cells, menus and items are
+// not.
+BOOL NSAccessibilityDefaultIsIgnored(id element);
+
+// Ask the element: its own accessibilityAttributeValue: (id(id)),
+// accessibilityAttributeNames (id()) or accessibilityIsIgnored (BOOL()) when its
+// class table lists it, otherwise the toolkit's answer. Exceptions go to the caller.
 id NSAccessibilityAttributeValueOfElement(id element, NSString* attribute);
+NSArray* NSAccessibilityAttributeNamesOfElement(id element);
+BOOL NSAccessibilityIsIgnoredElement(id element);
