@@ -53,6 +53,43 @@ TEST(CommandLine, ParamsOptions)
     EXPECT_EQ(line.params.settings[0].value, 2.0f);
 }
 
+TEST(CommandLine, KitOptionsOnRenderAndParams)
+{
+    const CommandLine line =
+        Parse({"render", "--state-in", "s.plist", "--kit", "k.tkpl", "--pad", "2=p.tkpp", "--pad", "0=q.tkpp",
+               "--pad-keys", "--kit-name", "Live", "--pad-name", "1=Snare", "--pad-name", "2=", "--global-volume",
+               "0.5", "--midi-channel", "10", "--save-kit", "o.tkpl", "--save-pad", "1=o.tkpp", "--state-out",
+               "o.plist"});
+    const tkhost::KitOptions& kit = line.render.kit;
+    EXPECT_EQ(kit.stateInPath, "s.plist");
+    EXPECT_EQ(kit.kitPath, "k.tkpl");
+    ASSERT_EQ(kit.padFiles.size(), 2u);
+    EXPECT_EQ(kit.padFiles[0].pad, 2);
+    EXPECT_EQ(kit.padFiles[0].path, "p.tkpp");
+    EXPECT_EQ(kit.padFiles[1].pad, 0);
+    EXPECT_TRUE(kit.padKeys);
+    EXPECT_TRUE(kit.kitNameGiven);
+    EXPECT_EQ(kit.kitName, "Live");
+    ASSERT_EQ(kit.padNames.size(), 2u);
+    EXPECT_EQ(kit.padNames[0].pad, 1);
+    EXPECT_EQ(kit.padNames[0].name, "Snare");
+    EXPECT_EQ(kit.padNames[1].name, "");
+    EXPECT_TRUE(kit.globalVolumeGiven);
+    EXPECT_EQ(kit.globalVolume, 0.5f);
+    EXPECT_TRUE(kit.midiChannelGiven);
+    EXPECT_EQ(kit.midiChannel, 10u);
+    EXPECT_EQ(kit.saveKitPath, "o.tkpl");
+    ASSERT_EQ(kit.savePads.size(), 1u);
+    EXPECT_EQ(kit.savePads[0].pad, 1);
+    EXPECT_EQ(kit.stateOutPath, "o.plist");
+
+    const CommandLine params = Parse({"params", "--kit", "k.tkpl", "--midi-channel", "0"});
+    EXPECT_EQ(params.params.kit.kitPath, "k.tkpl");
+    EXPECT_TRUE(params.params.kit.midiChannelGiven);
+    EXPECT_FALSE(params.params.kit.kitNameGiven);
+    EXPECT_FALSE(Parse({"params"}).params.kit.globalVolumeGiven);
+}
+
 class BadCommandLines : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadCommandLines, AreUsageErrors) { EXPECT_THROW(Parse(GetParam()), UsageError); }
@@ -76,4 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"render", "--set", "8="},
                       std::vector<std::string>{"render", "--set", "a=1"},
                       std::vector<std::string>{"render", "--set", "-3=1"},
-                      std::vector<std::string>{"params", "-o", "x.wav"}));
+                      std::vector<std::string>{"params", "-o", "x.wav"},
+                      std::vector<std::string>{"params", "--kit"}, std::vector<std::string>{"params", "--kit", ""},
+                      std::vector<std::string>{"params", "--pad", "3=p.tkpp"},
+                      std::vector<std::string>{"params", "--pad", "p.tkpp"},
+                      std::vector<std::string>{"params", "--pad", "1="},
+                      std::vector<std::string>{"params", "--save-pad", "-1=p.tkpp"},
+                      std::vector<std::string>{"params", "--pad-name", "4=x"},
+                      std::vector<std::string>{"render", "--midi-channel", "17"},
+                      std::vector<std::string>{"render", "--global-volume", "-1"},
+                      std::vector<std::string>{"render", "--global-volume", "inf"}));

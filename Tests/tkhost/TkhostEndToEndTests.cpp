@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -211,4 +213,135 @@ TEST(TkhostRender, ErrorsAreClearWithTheirExitStatus)
     EXPECT_EQ(run.output.find("kAudioUnitErr_InvalidElement", first + 1), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("block 0"), std::string::npos) << run.output;
     EXPECT_TRUE(ReadWav(wavPath).channels == 2);
+}
+
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// The 298 parameter lines of a params run.
+std::vector<std::string> ParameterLines(const std::string& output)
+{
+    std::vector<std::string> lines = Split(output, '\n');
+    lines.resize(std::min<std::size_t>(lines.size(), 298));
+    return lines;
+}
+
+// Replaces the value that follows <key>key</key> in a property-list text.
+std::string ReplaceValue(std::string text, const std::string& key, const std::string& value)
+{
+    const std::string tag = "<key>" + key + "</key>";
+    const auto at = text.find(tag);
+    if (at == std::string::npos)
+        return text;
+    const auto open = text.find('<', at + tag.size());
+    const auto close = text.find('>', text.find("</", open));
+    return text.replace(open, close + 1 - open, value);
+}
+
+} // namespace
+
+TEST(TkhostState, StateOutThenStateInReproducesEveryParameterAndName)
+{
+    const std::string state = testing::TempDir() + "tkhost-state.plist";
+    const ProgramRun first =
+        Tkhost("params --set 4=3 --set 107=0.5 --set 206=2 --set 297=-1.5 --kit-name 'Live Set' --pad-name "
+               "'1=Snare Drum' --global-volume 0.5 --midi-channel 10 --state-out " +
+               state);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string text = FileText(state);
+    EXPECT_NE(text.find("<key>kitName</key>\n\t<string>Live Set</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>Pad 2</key>\n\t<string>Snare Drum</string>"), std::string::npos);
+    EXPECT_NE(text.find("<key>globalMIDIChannel</key>\n\t<integer>10</integer>"), std::string::npos);
+
+    const std::string again = testing::TempDir() + "tkhost-state-again.plist";
+    const std::string kit = testing::TempDir() + "tkhost-state.tkpl";
+    const ProgramRun second = Tkhost("params --state-in " + state + " --state-out " + again + " --save-kit " + kit);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(ParameterLines(second.output), ParameterLines(first.output));
+    EXPECT_NE(ParameterLines(second.output), ParameterLines(Tkhost("params").output));
+    EXPECT_EQ(FileText(again), text);
+    const std::string kitText = FileText(kit);
+    EXPECT_NE(kitText.find("<key>kitName</key>\n\t<string>Live Set</string>"), std::string::npos);
+    EXPECT_NE(kitText.find("<string>Snare Drum</string>"), std::string::npos);
+    EXPECT_NE(kitText.find("<key>globalVolume</key>\n\t<real>0.5</real>"), std::string::npos);
+}
+
+TEST(TkhostKit, AKitEditedInItsTextIsHeardWhenLoadedBack)
+{
+    const std::string kit = testing::TempDir() + "tkhost-edit.tkpl";
+    const std::string before = testing::TempDir() + "tkhost-before.wav";
+    ProgramRun run = Tkhost("render --tail 0.2 -o " + before + " --save-kit " + kit);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("kit saved -> " + kit), std::string::npos);
+    const Wav original = ReadWav(before);
+    ASSERT_FALSE(original.samples.empty());
+    EXPECT_GT(PeakDb(original, 0, original.samples.size() / 2), -40.0);
+
+    // The kit is plain XML: silence every pad but the third, halve the global volume.
+    std::string text = FileText(kit);
+    text = ReplaceValue(text, "part0:Volume", "<real>0</real>");
+    text = ReplaceValue(text, "part1:Volume", "<integer>0</integer>");
+    text = ReplaceValue(text, "part2:Volume", "<real>0</real>");
+    const std::string edited = testing::TempDir() + "tkhost-edited.tkpl";
+    {
+        std::ofstream out(edited, std::ios::binary);
+        out << text;
+    }
+    const std::string after = testing::TempDir() + "tkhost-after.wav";
+    run = Tkhost("render --tail 0.2 -o " + after + " --kit " + edited);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Wav silenced = ReadWav(after);
+    ASSERT_EQ(silenced.samples.size(), original.samples.size());
+    EXPECT_LT(PeakDb(silenced, 0, silenced.samples.size() / 2), -120.0);
+
+    // Loading the saved kit unchanged sounds as before.
+    const std::string same = testing::TempDir() + "tkhost-same.wav";
+    run = Tkhost("render --tail 0.2 -o " + same + " --kit " + kit);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadWav(same).samples, original.samples);
+}
+
+TEST(TkhostKit, PadFilesAndFailedRequestsReportTheAlert)
+{
+    const std::string pad = testing::TempDir() + "tkhost-pad.tkpp";
+    ProgramRun run = Tkhost("params --set 8=0.5 --pad-name 0=Kick --save-pad 0=" + pad);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(FileText(pad).find("<key>partName</key>\n\t<string>Kick</string>"), std::string::npos);
+    run = Tkhost("params --pad 2=" + pad + " --pad-keys");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> lines = ParameterLines(run.output);
+    EXPECT_EQ(Split(lines.at(198 + 8), '\t').at(5), "0.5");
+    EXPECT_EQ(Split(lines.at(198 + 1), '\t').at(5), "36"); // pad 0's root key came with --pad-keys
+
+    run = Tkhost("params --kit /nonexistent/kit.tkpl");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("--kit /nonexistent/kit.tkpl: kAudioUnitErr_InvalidFile"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Message from Tarvokinelle: There was a problem loading the specified kit."),
+              std::string::npos);
+    run = Tkhost("params --pad 1=/nonexistent/pad.tkpp");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("There was a problem loading the specified pad."), std::string::npos);
+    run = Tkhost("params --save-kit /nonexistent/folder/kit.tkpl");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("There was a problem saving the kit.  This may be a disk permissions issue.  Try "
+                              "saving the kit to a different folder."),
+              std::string::npos)
+        << run.output;
+    run = Tkhost("params --state-in /nonexistent/state.plist");
+    EXPECT_EQ(run.status, 1);
+    const std::string notState = testing::TempDir() + "tkhost-not-state.plist";
+    {
+        std::ofstream out(notState);
+        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>type</key><integer>1</integer></dict>"
+               "</plist>";
+    }
+    run = Tkhost("params --state-in " + notState);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("--state-in " + notState), std::string::npos) << run.output;
 }
