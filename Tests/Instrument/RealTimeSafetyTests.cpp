@@ -2,6 +2,9 @@
 // finite samples, with every section of every pad on and eight voices sounding.
 #include "ComponentFixture.h"
 #include "RealTimeProbe.h"
+#include "TarvokinelleProperties.h"
+
+#include <CoreFoundation/CFRef.h>
 
 #include <Host/MidiScheduler.h>
 #include <Host/RenderBufferList.h>
@@ -118,4 +121,74 @@ TEST_F(RealTimeSafetyTest, SettingsChangedBetweenRendersAreAppliedWithoutAllocat
         EXPECT_EQ(counts.locks, 0u) << round;
     }
     EXPECT_TRUE(finite);
+}
+
+// Kit and pad loads, edits, snapshot and state restores, auditions and panics made
+// between renders, as the editor makes them from its thread: the renders that take
+// them up still allocate nothing and lock nothing.
+TEST_F(RealTimeSafetyTest, KitRequestsBetweenRendersLeaveRenderAllocationFree)
+{
+    using namespace TarvokinelleProperty;
+    ASSERT_EQ(Configure(), noErr);
+    EverySectionOn();
+    const std::string kitPath = testing::TempDir() + "realtime-kit.tkpl";
+    const std::string padPath = testing::TempDir() + "realtime-pad.tkpp";
+    CFRef<CFURLRef> kitURL(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(kitPath.c_str()), static_cast<CFIndex>(kitPath.size()), false));
+    CFRef<CFURLRef> padURL(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(padPath.c_str()), static_cast<CFIndex>(padPath.size()), false));
+    auto kitRequest = [&](SInt8 op) {
+        PV_KitFileProperty request{};
+        request.url = kitURL.get();
+        request.op = op;
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_KitFile, request), noErr) << int(op);
+    };
+    auto padRequest = [&](SInt8 op, SInt16 pad) {
+        PV_PadFileProperty request{};
+        request.url = padURL.get();
+        request.op = op;
+        request.part = pad;
+        request.loadMIDIKeys = true;
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_PadFile, request), noErr) << int(op);
+    };
+    kitRequest(kKitFileSave);
+    padRequest(kPadFileSave, 1);
+    kitRequest(kKitFileBackup);
+    CFRef<CFPropertyListRef> state;
+    ASSERT_EQ(instance->SaveState(&state), noErr);
+
+    Host::MidiScheduler scheduler(1024);
+    std::int64_t sampleTime = 0;
+    float peak = 0.0f;
+    bool finite = true;
+    for (int round = 0; round < 12; ++round) {
+        scheduler.ScheduleNoteOn(sampleTime + 10, 0, static_cast<UInt8>(36 + round % 3), 100);
+        RenderProbed(scheduler, sampleTime, 2, peak, finite);
+        switch (round % 6) {
+        case 0: kitRequest(kKitFileLoad); break;
+        case 1: padRequest(kPadFileLoad, static_cast<SInt16>(round % 3)); break;
+        case 2: {
+            PV_PadEditProperty edit{};
+            edit.op = kSwapPads;
+            edit.source = 0;
+            edit.destination = 2;
+            EXPECT_EQ(instance->SetPropertyValue(kProperty_PadEditBuffer, edit), noErr);
+            break;
+        }
+        case 3: kitRequest(kKitFileRestore); break;
+        case 4: EXPECT_EQ(instance->RestoreState(state.get()), noErr); break;
+        case 5: {
+            EXPECT_EQ(instance->SetPropertyValue(kProperty_NoteTrigger, PV_NoteTriggerProperty{1, 1, 90}), noErr);
+            std::array<float, 8> meters{};
+            EXPECT_EQ(instance->GetPropertyValue(kProperty_PeakMeters, &meters), noErr);
+            EXPECT_EQ(instance->SetPropertyValue(kProperty_Panic, UInt32{kPanicAllNotesOff}), noErr);
+            break;
+        }
+        }
+        const RealTimeProbe::Counts counts = RenderProbed(scheduler, sampleTime, 4, peak, finite);
+        EXPECT_EQ(counts.allocations, 0u) << round;
+        EXPECT_EQ(counts.locks, 0u) << round;
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_GT(peak, 0.001f);
 }
