@@ -6,6 +6,9 @@
 #include "InstrumentFixture.h"
 
 #include "PadParameterIndex.h"
+#include "TarvokinelleProperties.h"
+
+#include <CoreFoundation/CFRef.h>
 
 #include <Host/MidiScheduler.h>
 #include <Host/RenderBufferList.h>
@@ -161,4 +164,58 @@ TEST_F(InstrumentThreadTest, AuditionsFlagsMetersAndZonesAcrossThreads)
     EXPECT_TRUE(render.Finite());
     EXPECT_EQ(render.LastStatus(), noErr);
     EXPECT_GT(triggered, 0);
+}
+
+// The editor's requests from its thread while the component renders with its real
+// voices: kit and pad loads freeze sounding voices and rewrite parameters, edits,
+// restores, names, meters and auditions all cross over to the render thread.
+TEST_F(ComponentThreadTest, KitRequestsFromAnotherThreadDuringRender)
+{
+    using namespace TarvokinelleProperty;
+    ASSERT_EQ(Configure(), noErr);
+    EverySectionOn();
+    const std::string kitPath = testing::TempDir() + "thread-kit.tkpl";
+    CFRef<CFURLRef> kitURL(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(kitPath.c_str()), static_cast<CFIndex>(kitPath.size()), false));
+    PV_KitFileProperty kit{};
+    kit.url = kitURL.get();
+    kit.op = kKitFileSave;
+    ASSERT_EQ(instance->SetPropertyValue(kProperty_KitFile, kit), noErr);
+    CFRef<CFPropertyListRef> state;
+    ASSERT_EQ(instance->SaveState(&state), noErr);
+
+    Host::MidiScheduler scheduler(4096);
+    for (int i = 0; i < 200; ++i)
+        scheduler.ScheduleNoteOn(i * 1500, 0, static_cast<UInt8>(36 + i % 3), 100);
+    RenderThread render(instance->Unit(), scheduler, 2);
+    WaitForBlocks(render, 2);
+    for (int round = 0; round < 60; ++round) {
+        kit.op = round % 4 == 3 ? kKitFileRestore : round % 4 == 2 ? kKitFileBackup : kKitFileLoad;
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_KitFile, kit), noErr);
+        PV_PadEditProperty edit{};
+        edit.op = static_cast<SInt8>(round % 6);
+        edit.source = static_cast<SInt16>(round % 3);
+        edit.destination = static_cast<SInt16>((round + 1) % 3);
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_PadEditBuffer, edit), noErr);
+        CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, "pad", kCFStringEncodingUTF8));
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_PartName, PV_PadNameProperty{round % 3, name.get()}), noErr);
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_NoteTrigger,
+                                             PV_NoteTriggerProperty{static_cast<UInt32>(round % 3), 1, 80}),
+                  noErr);
+        EXPECT_EQ(instance->SetPropertyValue(kProperty_GlobalVolume, 0.5f + (round % 3) / 4.0f), noErr);
+        std::array<float, 8> meters{};
+        EXPECT_EQ(instance->GetPropertyValue(kProperty_PeakMeters, &meters), noErr);
+        std::array<UInt8, 3> triggers{};
+        EXPECT_EQ(instance->GetPropertyValue(kProperty_PadTriggerStates, &triggers), noErr);
+        if (round % 10 == 9) {
+            EXPECT_EQ(instance->RestoreState(state.get()), noErr);
+            EXPECT_EQ(instance->SetPropertyValue(kProperty_Panic, UInt32{kPanicBoth}), noErr);
+        }
+        if (round % 8 == 0)
+            WaitForBlocks(render, render.Blocks() + 1);
+    }
+    WaitForBlocks(render, render.Blocks() + 4);
+    render.Stop();
+    EXPECT_TRUE(render.Finite());
+    EXPECT_EQ(render.LastStatus(), noErr);
 }
