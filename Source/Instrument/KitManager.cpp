@@ -429,11 +429,13 @@ OSStatus KitManager::LoadKit(const PV_KitFileProperty& request)
 
 OSStatus KitManager::LoadPad(const PV_PadFileProperty& request)
 {
+    if (!HasPad(request.part))
+        return kAudioUnitErr_InvalidPropertyValue;
     std::lock_guard lock(mOperationMutex);
     CFRef<CFDictionaryRef> file;
-    if (!HasPad(request.part) || PropertyListFile::Read(request.url, file) != noErr) {
+    if (PropertyListFile::Read(request.url, file) != noErr) {
         ShowAlert(kPadLoadAlert);
-        return HasPad(request.part) ? kAudioUnitErr_InvalidFile : kAudioUnitErr_InvalidPropertyValue;
+        return kAudioUnitErr_InvalidFile;
     }
     const int32_t pad = request.part;
     int32_t modelValue = 0;
