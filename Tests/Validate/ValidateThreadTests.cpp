@@ -10,12 +10,17 @@
 #include <Host/StreamFormat.h>
 
 #include <AudioToolbox/AudioUnitUtilities.h>
+#include <CoreFoundation/CFPlatform.h>
+#include <CoreFoundation/CFRef.h>
+#include <TarvokinelleProperties.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,6 +78,28 @@ private:
 
 // A value inside the parameter's range that depends on the round, so every round
 // writes something new; "Output Switch" stays below 1 (bus 0, the only bus).
+using namespace TarvokinelleProperty;
+
+CFRef<CFURLRef> FileURL(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    return CFRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()), false));
+}
+
+OSStatus KitRequest(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url)
+{
+    CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, "Threads", kCFStringEncodingUTF8));
+    const PV_KitFileProperty request{url, op, name.get(), 0, false};
+    return instance.SetPropertyValue(kProperty_KitFile, request);
+}
+
+OSStatus PadEdit(Host::AudioUnitInstance& instance, SInt8 op, SInt16 source, SInt16 destination)
+{
+    const PV_PadEditProperty request{op, source, destination, 0, false};
+    return instance.SetPropertyValue(kProperty_PadEditBuffer, request);
+}
+
 float ValueFor(const AudioUnitParameterInfo& info, UInt32 id, int round)
 {
     const float fraction = static_cast<float>((round * 37 + static_cast<int>(id) * 11) % 97) / 97.0f;
@@ -99,10 +126,29 @@ TEST(ValidateThreads, EverythingAtOnceLosesNothing)
             CFRelease(infos[id].cfNameString);
     }
 
+    // A kit to load again and again while rendering.
+    CFPlatform::SetNoticesEchoToStandardError(false);
+    const std::filesystem::path kitPath =
+        std::filesystem::temp_directory_path() / ("validate-threads-" + std::to_string(getpid()) + ".tkpl");
+    CFRef<CFURLRef> kit = FileURL(kitPath);
+    ASSERT_EQ(KitRequest(*instance, kKitFileSave, kit.get()), noErr) << kitPath;
+
     std::vector<float> last(kParameterCount, 0.0f);
     {
         RenderThread render(instance->Unit());
         for (int round = 0; round < kRounds; ++round) {
+            // Kit loads, pad copies and pastes and auditions come before the round's
+            // sets, so the last round's sets are the last word on every value.
+            if (round % 25 == 0) {
+                ASSERT_EQ(KitRequest(*instance, kKitFileLoad, kit.get()), noErr);
+            }
+            if (round % 10 == 5) {
+                ASSERT_EQ(PadEdit(*instance, kCopyToClipboard, static_cast<SInt16>(round % 3), 0), noErr);
+                ASSERT_EQ(PadEdit(*instance, kPasteFromClipboard, 0, static_cast<SInt16>((round + 1) % 3)), noErr);
+                ASSERT_EQ(PadEdit(*instance, kSwapPads, 0, 2), noErr);
+            }
+            const PV_NoteTriggerProperty audition{static_cast<UInt32>(round % 3), round % 2 == 0 ? 1u : 0u, 90};
+            ASSERT_EQ(instance->SetPropertyValue(kProperty_NoteTrigger, audition), noErr);
             for (UInt32 id = 0; id < kParameterCount; ++id) {
                 const float value = ValueFor(infos[id], id, round);
                 if (round % 2 == 0) {
@@ -129,6 +175,7 @@ TEST(ValidateThreads, EverythingAtOnceLosesNothing)
         EXPECT_TRUE(render.Finite());
     }
 
+    std::filesystem::remove(kitPath);
     for (UInt32 id = 0; id < kParameterCount; ++id) {
         AudioUnitParameterValue value = -12345.0f;
         ASSERT_EQ(instance->GetParameter(id, &value), noErr);

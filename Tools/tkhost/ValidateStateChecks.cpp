@@ -389,11 +389,12 @@ CheckOutcome HostileFiles(ValidateContext& context)
         std::string contents; // empty name: no file at all
     };
     const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    static constexpr char kGarbage[] = "\x00\xFF\xFE bplist00 \x01\x02";
     std::vector<BadFile> files = {
         {"a missing file", "", ""},
         {"a truncated kit", "truncated.tkpl", goodText.substr(0, goodText.size() / 2)},
         {"an empty file", "empty.tkpl", ""},
-        {"binary garbage", "garbage.tkpl", std::string("\x00\xFF\xFE bplist00 \x01\x02", 17)},
+        {"binary garbage", "garbage.tkpl", std::string(kGarbage, sizeof kGarbage - 1)},
         {"a top level that is an array", "array.tkpl", header + "<array><real>1</real></array>\n</plist>\n"},
         {"a top level that is a string", "string.tkpl", header + "<string>kit</string>\n</plist>\n"},
         {"nesting 100000 deep", "deep.tkpl", Nested(100000)},
