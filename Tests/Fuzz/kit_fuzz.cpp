@@ -1,0 +1,166 @@
+// Feeds arbitrary bytes to the instrument's kit and pad loaders through the
+// component's kit-file and pad-file properties, as the editor asks for them. A load
+// must never crash or leave a non-finite parameter; a kit it accepted must save,
+// and loading what it saved must change nothing.
+#include "PercussionNote.h"
+#include "Tarvokinelle.h"
+#include "TarvokinelleProperties.h"
+
+#include <AUBase/AUComponentEntry.h>
+#include <CoreFoundation/CFPlatform.h>
+#include <CoreFoundation/CFRef.h>
+#include <Host/AudioUnitInstance.h>
+#include <Host/StreamFormat.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace TarvokinelleProperty;
+
+constexpr UInt32 kParameterCount = 298;
+
+// The component's eight voices, as its module holds them.
+class FuzzVoicePool final : public VoicePool {
+public:
+    uint32_t Count() const noexcept override { return 8; }
+    SynthNote* Notes() noexcept override { return &mVoices[0]; }
+    uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
+    void Bind(PercussionNoteHost& host) noexcept override
+    {
+        for (uint32_t slot = 0; slot < 8; ++slot) {
+            mVoices[slot].SetHost(&host);
+            mVoices[slot].SetArenaSlot(slot);
+        }
+    }
+    void Freeze(int32_t pad) noexcept override
+    {
+        for (auto& voice : mVoices)
+            voice.Freeze(pad);
+    }
+
+private:
+    std::array<PercussionNote, 8> mVoices;
+};
+
+class FuzzComponent final : public Tarvokinelle {
+public:
+    explicit FuzzComponent(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
+};
+
+extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage)
+{
+    return AUComponentEntry<FuzzComponent>(params, storage);
+}
+
+[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0)
+{
+    std::fprintf(stderr, "kit_fuzz: %s (parameter %u: %g, %g)\n", what, id, static_cast<double>(a),
+                 static_cast<double>(b));
+    std::abort();
+}
+
+struct Fixture {
+    std::unique_ptr<Host::AudioUnitInstance> instance;
+    std::filesystem::path input;
+    std::filesystem::path saved;
+    CFRef<CFURLRef> inputURL;
+    CFRef<CFURLRef> savedURL;
+};
+
+CFRef<CFURLRef> FileURL(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    return CFRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()), false));
+}
+
+Fixture& TheFixture()
+{
+    static Fixture* fixture = [] {
+        auto* f = new Fixture;
+        CFPlatform::SetNoticesEchoToStandardError(false);
+        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
+        if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &f->instance) != noErr ||
+            f->instance->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
+            f->instance->SetMaximumFramesPerSlice(256) != noErr || f->instance->Initialize() != noErr)
+            Fail("the instrument does not open");
+        const auto folder = std::filesystem::temp_directory_path();
+        f->input = folder / ("kit_fuzz-" + std::to_string(getpid()) + ".tkpl");
+        f->saved = folder / ("kit_fuzz-" + std::to_string(getpid()) + "-saved.tkpl");
+        f->inputURL = FileURL(f->input);
+        f->savedURL = FileURL(f->saved);
+        return f;
+    }();
+    return *fixture;
+}
+
+std::vector<float> Values(Host::AudioUnitInstance& instance)
+{
+    std::vector<float> values(kParameterCount);
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        instance.GetParameter(id, &values[id]);
+    return values;
+}
+
+OSStatus Kit(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url, bool preview)
+{
+    static const CFStringRef name = CFStringCreateWithCString(nullptr, "Fuzzed", kCFStringEncodingUTF8);
+    const PV_KitFileProperty request{url, op, name, 0, preview};
+    return instance.SetPropertyValue(kProperty_KitFile, request);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    Fixture& f = TheFixture();
+    Host::AudioUnitInstance& instance = *f.instance;
+    std::ofstream(f.input, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+
+    const bool preview = size > 0 && (bytes[0] & 1);
+    const OSStatus kit = Kit(instance, kKitFileLoad, f.inputURL.get(), preview);
+    const auto pad = static_cast<SInt16>(size > 1 ? bytes[1] % 3 : 0);
+    const PV_PadFileProperty padRequest{f.inputURL.get(), kPadFileLoad, pad, nullptr, size > 2 && (bytes[2] & 1),
+                                        false, 0};
+    instance.SetPropertyValue(kProperty_PadFile, padRequest);
+    CFPlatform::TakeNotices();
+
+    const std::vector<float> loaded = Values(instance);
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        if (!std::isfinite(loaded[id]))
+            Fail("a load left a parameter that is not finite", id, loaded[id], 0);
+
+    if (kit == noErr) {
+        if (Kit(instance, kKitFileSave, f.savedURL.get(), false) != noErr)
+            Fail("the kit that loaded cannot be saved");
+        if (Kit(instance, kKitFileLoad, f.savedURL.get(), false) != noErr)
+            Fail("the kit saved cannot be loaded");
+        const std::vector<float> again = Values(instance);
+        for (UInt32 id = 0; id < kParameterCount; ++id)
+            if (again[id] != loaded[id])
+                Fail("loading the saved kit changed a parameter", id, loaded[id], again[id]);
+    }
+
+    // Render a block so the values reach the voices and the pads' objects.
+    instance.MIDIEvent(0x90, 36, 100, 0);
+    std::vector<Float32> left(256), right(256);
+    std::array<std::byte, sizeof(AudioBufferList) + sizeof(AudioBuffer)> storage{};
+    auto* list = new (storage.data()) AudioBufferList{};
+    list->mNumberBuffers = 2;
+    list->mBuffers[0] = {1, 256 * sizeof(Float32), left.data()};
+    list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
+    AudioTimeStamp timeStamp{};
+    AudioUnitRenderActionFlags flags = 0;
+    AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list);
+    return 0;
+}

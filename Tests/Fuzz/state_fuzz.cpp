@@ -1,0 +1,155 @@
+// Feeds arbitrary bytes, read as a property list, to the instrument's state restore
+// through the class-info property, as a host hands back a saved document. A restore
+// must never crash or leave a non-finite parameter; the state saved afterwards must
+// restore to the same values.
+#include "PercussionNote.h"
+#include "Tarvokinelle.h"
+#include "TarvokinelleProperties.h"
+
+#include <AUBase/AUComponentEntry.h>
+#include <CoreFoundation/CFPlatform.h>
+#include <CoreFoundation/CFRef.h>
+#include <Host/AudioUnitInstance.h>
+#include <Host/StreamFormat.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace TarvokinelleProperty;
+
+constexpr UInt32 kParameterCount = 298;
+
+// The component's eight voices, as its module holds them.
+class FuzzVoicePool final : public VoicePool {
+public:
+    uint32_t Count() const noexcept override { return 8; }
+    SynthNote* Notes() noexcept override { return &mVoices[0]; }
+    uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
+    void Bind(PercussionNoteHost& host) noexcept override
+    {
+        for (uint32_t slot = 0; slot < 8; ++slot) {
+            mVoices[slot].SetHost(&host);
+            mVoices[slot].SetArenaSlot(slot);
+        }
+    }
+    void Freeze(int32_t pad) noexcept override
+    {
+        for (auto& voice : mVoices)
+            voice.Freeze(pad);
+    }
+
+private:
+    std::array<PercussionNote, 8> mVoices;
+};
+
+class FuzzComponent final : public Tarvokinelle {
+public:
+    explicit FuzzComponent(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
+};
+
+extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage)
+{
+    return AUComponentEntry<FuzzComponent>(params, storage);
+}
+
+[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0)
+{
+    std::fprintf(stderr, "state_fuzz: %s (parameter %u: %g, %g)\n", what, id, static_cast<double>(a),
+                 static_cast<double>(b));
+    std::abort();
+}
+
+Host::AudioUnitInstance& TheInstance()
+{
+    static Host::AudioUnitInstance* instance = [] {
+        CFPlatform::SetNoticesEchoToStandardError(false);
+        std::unique_ptr<Host::AudioUnitInstance> opened;
+        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
+        if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &opened) != noErr ||
+            opened->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
+            opened->SetMaximumFramesPerSlice(256) != noErr || opened->Initialize() != noErr)
+            Fail("the instrument does not open");
+        return opened.release();
+    }();
+    return *instance;
+}
+
+std::vector<float> Values(Host::AudioUnitInstance& instance)
+{
+    std::vector<float> values(kParameterCount);
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        instance.GetParameter(id, &values[id]);
+    return values;
+}
+
+// The class-info dictionary of this component, so inputs reach the restore itself.
+CFRef<CFPropertyListRef> WithComponentKeys(CFPropertyListRef input)
+{
+    if (CFGetTypeID(input) != CFDictionaryGetTypeID())
+        return CFRef<CFPropertyListRef>::Retain(input);
+    CFRef<CFMutableDictionaryRef> state(
+        CFDictionaryCreateMutableCopy(nullptr, 0, static_cast<CFDictionaryRef>(input)));
+    const std::pair<const char*, SInt32> keys[] = {
+        {"type", static_cast<SInt32>(kAudioUnitType_MusicDevice)},
+        {"subtype", static_cast<SInt32>(FourCC("tkvl"))},
+        {"manufacturer", static_cast<SInt32>(FourCC("Pldv"))},
+    };
+    for (const auto& [key, value] : keys) {
+        CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8));
+        if (CFDictionaryContainsKey(state.get(), name.get()))
+            continue;
+        CFRef<CFNumberRef> number(CFNumberCreate(nullptr, kCFNumberSInt32Type, &value));
+        CFDictionarySetValue(state.get(), name.get(), number.get());
+    }
+    return CFRef<CFPropertyListRef>(state.Detach());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    Host::AudioUnitInstance& instance = TheInstance();
+    CFRef<CFDataRef> data(CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size)));
+    CFRef<CFPropertyListRef> input(
+        CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    if (!input)
+        return 0;
+    const bool asIs = size > 0 && (bytes[size - 1] & 1);
+    CFRef<CFPropertyListRef> state = asIs ? input : WithComponentKeys(input.get());
+    instance.RestoreState(state.get());
+    CFPlatform::TakeNotices();
+
+    const std::vector<float> restored = Values(instance);
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        if (!std::isfinite(restored[id]))
+            Fail("a restore left a parameter that is not finite", id, restored[id], 0);
+
+    CFRef<CFPropertyListRef> saved;
+    if (instance.SaveState(&saved) != noErr || !saved)
+        Fail("the state cannot be saved after a restore");
+    if (instance.RestoreState(saved.get()) != noErr)
+        Fail("the state saved cannot be restored");
+    const std::vector<float> again = Values(instance);
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        if (again[id] != restored[id])
+            Fail("restoring the saved state changed a parameter", id, restored[id], again[id]);
+
+    // Render a block so the values reach the voices.
+    instance.MIDIEvent(0x90, 37, 100, 0);
+    std::vector<Float32> left(256), right(256);
+    std::array<std::byte, sizeof(AudioBufferList) + sizeof(AudioBuffer)> storage{};
+    auto* list = new (storage.data()) AudioBufferList{};
+    list->mNumberBuffers = 2;
+    list->mBuffers[0] = {1, 256 * sizeof(Float32), left.data()};
+    list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
+    AudioTimeStamp timeStamp{};
+    AudioUnitRenderActionFlags flags = 0;
+    AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list);
+    return 0;
+}
