@@ -1,6 +1,7 @@
 // Kit and pad files through the kit-file and pad-file properties: what is written,
 // what a load takes back, the repairs of older files, and every way a file can fail.
 #include "InstrumentFixture.h"
+#include "PropertyListFile.h"
 #include "PropertyTestSupport.h"
 
 #include <cmath>
@@ -371,8 +372,8 @@ TEST_F(KitFiles, SaveThatCannotBeWrittenKeepsTheNameAndThePreviousFile)
     const OSStatus padStatus = PadFile(kPadFileSave, 1, folder / "kit.tkpl", false, "Pad");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(status, -34); // the disk is full as far as the write can tell
-    EXPECT_EQ(padStatus, -34);
+    EXPECT_EQ(status, PropertyListFile::kDiskFullError); // as far as the write can tell
+    EXPECT_EQ(padStatus, PropertyListFile::kDiskFullError);
     EXPECT_EQ(TakeAlerts(), (std::vector<std::string>{
                                 "There was a problem saving the kit.  This may be a disk permissions issue.  Try "
                                 "saving the kit to a different folder.",
@@ -410,7 +411,7 @@ TEST_F(KitFiles, SaveIntoAFolderTheUserCannotWriteShowsTheAlert)
         const OSStatus status = KitFile(kKitFileSave, kits / "kit.tkpl", "Second");
         const auto alerts = CFPlatform::TakeNotices();
         const bool alerted = alerts.size() == 1 && alerts[0].message.find("problem saving the kit") != std::string::npos;
-        _exit(status == -54 && alerted && KitName() == "First" ? 0 : 1);
+        _exit(status == PropertyListFile::kPermissionError && alerted && KitName() == "First" ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
