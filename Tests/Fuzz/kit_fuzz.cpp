@@ -34,15 +34,13 @@ public:
     uint32_t Count() const noexcept override { return 8; }
     SynthNote* Notes() noexcept override { return &mVoices[0]; }
     uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
-    void Bind(PercussionNoteHost& host) noexcept override
-    {
+    void Bind(PercussionNoteHost& host) noexcept override {
         for (uint32_t slot = 0; slot < 8; ++slot) {
             mVoices[slot].SetHost(&host);
             mVoices[slot].SetArenaSlot(slot);
         }
     }
-    void Freeze(int32_t pad) noexcept override
-    {
+    void Freeze(int32_t pad) noexcept override {
         for (auto& voice : mVoices)
             voice.Freeze(pad);
     }
@@ -53,16 +51,15 @@ private:
 
 class FuzzComponent final : public Tarvokinelle {
 public:
-    explicit FuzzComponent(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
+    explicit FuzzComponent(ComponentInstance instance)
+        : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
 };
 
-extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage)
-{
+extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage) {
     return AUComponentEntry<FuzzComponent>(params, storage);
 }
 
-[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0)
-{
+[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
     std::fprintf(stderr, "kit_fuzz: %s (parameter %u: %g, %g)\n", what, id, static_cast<double>(a),
                  static_cast<double>(b));
     std::abort();
@@ -76,22 +73,23 @@ struct Fixture {
     CFRef<CFURLRef> savedURL;
 };
 
-CFRef<CFURLRef> FileURL(const std::filesystem::path& path)
-{
+CFRef<CFURLRef> FileURL(const std::filesystem::path& path) {
     const std::string text = path.string();
     return CFRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()), false));
+        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()),
+        false));
 }
 
-Fixture& TheFixture()
-{
+Fixture& TheFixture() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
         CFPlatform::SetNoticesEchoToStandardError(false);
-        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
+        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"),
+                                               FourCC("Pldv"), 0, 0};
         if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &f->instance) != noErr ||
             f->instance->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
-            f->instance->SetMaximumFramesPerSlice(256) != noErr || f->instance->Initialize() != noErr)
+            f->instance->SetMaximumFramesPerSlice(256) != noErr ||
+            f->instance->Initialize() != noErr)
             Fail("the instrument does not open");
         const auto folder = std::filesystem::temp_directory_path();
         f->input = folder / ("kit_fuzz-" + std::to_string(getpid()) + ".tkpl");
@@ -103,25 +101,23 @@ Fixture& TheFixture()
     return *fixture;
 }
 
-std::vector<float> Values(Host::AudioUnitInstance& instance)
-{
+std::vector<float> Values(Host::AudioUnitInstance& instance) {
     std::vector<float> values(kParameterCount);
     for (UInt32 id = 0; id < kParameterCount; ++id)
         instance.GetParameter(id, &values[id]);
     return values;
 }
 
-OSStatus Kit(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url, bool preview)
-{
-    static const CFStringRef name = CFStringCreateWithCString(nullptr, "Fuzzed", kCFStringEncodingUTF8);
+OSStatus Kit(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url, bool preview) {
+    static const CFStringRef name =
+        CFStringCreateWithCString(nullptr, "Fuzzed", kCFStringEncodingUTF8);
     const PV_KitFileProperty request{url, op, name, 0, preview};
     return instance.SetPropertyValue(kProperty_KitFile, request);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     Fixture& f = TheFixture();
     Host::AudioUnitInstance& instance = *f.instance;
     std::ofstream(f.input, std::ios::binary | std::ios::trunc)
@@ -130,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool preview = size > 0 && (bytes[0] & 1);
     const OSStatus kit = Kit(instance, kKitFileLoad, f.inputURL.get(), preview);
     const auto pad = static_cast<SInt16>(size > 1 ? bytes[1] % 3 : 0);
-    const PV_PadFileProperty padRequest{f.inputURL.get(), kPadFileLoad, pad, nullptr, size > 2 && (bytes[2] & 1),
-                                        false, 0};
+    const PV_PadFileProperty padRequest{f.inputURL.get(),           kPadFileLoad, pad, nullptr,
+                                        size > 2 && (bytes[2] & 1), false,        0};
     instance.SetPropertyValue(kProperty_PadFile, padRequest);
     CFPlatform::TakeNotices();
 

@@ -31,15 +31,13 @@ public:
     uint32_t Count() const noexcept override { return 8; }
     SynthNote* Notes() noexcept override { return &mVoices[0]; }
     uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
-    void Bind(PercussionNoteHost& host) noexcept override
-    {
+    void Bind(PercussionNoteHost& host) noexcept override {
         for (uint32_t slot = 0; slot < 8; ++slot) {
             mVoices[slot].SetHost(&host);
             mVoices[slot].SetArenaSlot(slot);
         }
     }
-    void Freeze(int32_t pad) noexcept override
-    {
+    void Freeze(int32_t pad) noexcept override {
         for (auto& voice : mVoices)
             voice.Freeze(pad);
     }
@@ -50,27 +48,26 @@ private:
 
 class FuzzComponent final : public Tarvokinelle {
 public:
-    explicit FuzzComponent(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
+    explicit FuzzComponent(ComponentInstance instance)
+        : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
 };
 
-extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage)
-{
+extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage) {
     return AUComponentEntry<FuzzComponent>(params, storage);
 }
 
-[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0)
-{
-    std::fprintf(stderr, "state_fuzz: %s (parameter %u: %g, %g)\n", what, id, static_cast<double>(a),
-                 static_cast<double>(b));
+[[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
+    std::fprintf(stderr, "state_fuzz: %s (parameter %u: %g, %g)\n", what, id,
+                 static_cast<double>(a), static_cast<double>(b));
     std::abort();
 }
 
-Host::AudioUnitInstance& TheInstance()
-{
+Host::AudioUnitInstance& TheInstance() {
     static Host::AudioUnitInstance* instance = [] {
         CFPlatform::SetNoticesEchoToStandardError(false);
         std::unique_ptr<Host::AudioUnitInstance> opened;
-        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
+        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"),
+                                               FourCC("Pldv"), 0, 0};
         if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &opened) != noErr ||
             opened->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
             opened->SetMaximumFramesPerSlice(256) != noErr || opened->Initialize() != noErr)
@@ -80,8 +77,7 @@ Host::AudioUnitInstance& TheInstance()
     return *instance;
 }
 
-std::vector<float> Values(Host::AudioUnitInstance& instance)
-{
+std::vector<float> Values(Host::AudioUnitInstance& instance) {
     std::vector<float> values(kParameterCount);
     for (UInt32 id = 0; id < kParameterCount; ++id)
         instance.GetParameter(id, &values[id]);
@@ -89,8 +85,7 @@ std::vector<float> Values(Host::AudioUnitInstance& instance)
 }
 
 // The class-info dictionary of this component, so inputs reach the restore itself.
-CFRef<CFPropertyListRef> WithComponentKeys(CFPropertyListRef input)
-{
+CFRef<CFPropertyListRef> WithComponentKeys(CFPropertyListRef input) {
     if (CFGetTypeID(input) != CFDictionaryGetTypeID())
         return CFRef<CFPropertyListRef>::Retain(input);
     CFRef<CFMutableDictionaryRef> state(
@@ -112,12 +107,11 @@ CFRef<CFPropertyListRef> WithComponentKeys(CFPropertyListRef input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     Host::AudioUnitInstance& instance = TheInstance();
     CFRef<CFDataRef> data(CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size)));
-    CFRef<CFPropertyListRef> input(
-        CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    CFRef<CFPropertyListRef> input(CFPropertyListCreateWithData(
+        nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
     if (!input)
         return 0;
     const bool asIs = size > 0 && (bytes[size - 1] & 1);

@@ -14,8 +14,7 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunTkhost(const std::string& arguments)
-{
+ProgramRun RunTkhost(const std::string& arguments) {
     ProgramRun run;
     const std::string command = std::string(TKHOST_PROGRAM) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -29,40 +28,39 @@ ProgramRun RunTkhost(const std::string& arguments)
     return run;
 }
 
-bool HasLine(const std::string& output, const std::string& pattern)
-{
+bool HasLine(const std::string& output, const std::string& pattern) {
     return std::regex_search(output, std::regex("(^|\n)" + pattern));
 }
 
 class BrokenComponent : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        sRun = RunTkhost(std::string("validate --quick --seed 1234 --component ") + BROKEN_SYNTH_BUNDLE);
+    static void SetUpTestSuite() {
+        sRun = RunTkhost(std::string("validate --quick --seed 1234 --component ") +
+                         BROKEN_SYNTH_BUNDLE);
     }
     static ProgramRun sRun;
 };
 ProgramRun BrokenComponent::sRun;
 
-TEST_F(BrokenComponent, EndsWithStatusOneAndTheCounts)
-{
+TEST_F(BrokenComponent, EndsWithStatusOneAndTheCounts) {
     EXPECT_EQ(sRun.status, 1) << sRun.output;
     EXPECT_TRUE(HasLine(sRun.output, "validate: seed 1234, quick\n")) << sRun.output;
     std::smatch counts;
-    ASSERT_TRUE(std::regex_search(sRun.output, counts, std::regex("\n([0-9]+) passed, ([0-9]+) failed\n$")))
+    ASSERT_TRUE(
+        std::regex_search(sRun.output, counts, std::regex("\n([0-9]+) passed, ([0-9]+) failed\n$")))
         << sRun.output;
     EXPECT_GT(std::stoi(counts[1]), 10);
     EXPECT_GE(std::stoi(counts[2]), 3);
 }
 
-TEST_F(BrokenComponent, EveryLineIsAPassAFailOrNarration)
-{
+TEST_F(BrokenComponent, EveryLineIsAPassAFailOrNarration) {
     std::size_t start = 0;
     while (start < sRun.output.size()) {
         const std::size_t end = sRun.output.find('\n', start);
         const std::string line = sRun.output.substr(start, end - start);
-        EXPECT_TRUE(std::regex_match(line, std::regex("(PASS [a-z0-9-]+(: .*)?|FAIL [a-z0-9-]+: .+|validate: .*|"
-                                                      "component: .*|[0-9]+ passed, [0-9]+ failed)")))
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex("(PASS [a-z0-9-]+(: .*)?|FAIL [a-z0-9-]+: .+|validate: .*|"
+                             "component: .*|[0-9]+ passed, [0-9]+ failed)")))
             << line;
         if (end == std::string::npos)
             break;
@@ -70,36 +68,56 @@ TEST_F(BrokenComponent, EveryLineIsAPassAFailOrNarration)
     }
 }
 
-TEST_F(BrokenComponent, NamesTheAcceptedThreeChannels)
-{
-    EXPECT_TRUE(HasLine(sRun.output, "FAIL format-refuses-3-channels: 3 output channels expected to be refused .*"
-                                     "Initialize answered noErr"))
+TEST_F(BrokenComponent, NamesTheAcceptedThreeChannels) {
+    EXPECT_TRUE(HasLine(
+        sRun.output, "FAIL format-refuses-3-channels: 3 output channels expected to be refused .*"
+                     "Initialize answered noErr"))
         << sRun.output;
     EXPECT_TRUE(HasLine(sRun.output, "PASS format-refuses-0-channels")) << sRun.output;
 }
 
-TEST_F(BrokenComponent, NamesTheWritePastTheFrames)
-{
-    EXPECT_TRUE(HasLine(sRun.output, "FAIL render-fewer-frames-than-maximum: nothing written outside the buffers "
-                                     "expected: buffer 0 written at sample [0-9]+, past its [0-9]+ frames"))
+TEST_F(BrokenComponent, NamesTheWritePastTheFrames) {
+    EXPECT_TRUE(HasLine(
+        sRun.output, "FAIL render-fewer-frames-than-maximum: nothing written outside the buffers "
+                     "expected: buffer 0 written at sample [0-9]+, past its [0-9]+ frames"))
         << sRun.output;
 }
 
-TEST_F(BrokenComponent, NamesTheNaN)
-{
-    EXPECT_TRUE(HasLine(sRun.output, "FAIL initialize-cleanup-cycles: after Initialize 1: finite samples expected, "
-                                     "[0-9]+ were not \\(first nan at frame [0-9]+\\)"))
+TEST_F(BrokenComponent, NamesTheNaN) {
+    EXPECT_TRUE(HasLine(
+        sRun.output, "FAIL initialize-cleanup-cycles: after Initialize 1: finite samples expected, "
+                     "[0-9]+ were not \\(first nan at frame [0-9]+\\)"))
         << sRun.output;
-    EXPECT_TRUE(HasLine(sRun.output, "FAIL fuzz-random-values-hihat: sub-block 0 after parameter .*: finite samples "
-                                     "expected"))
+    EXPECT_TRUE(
+        HasLine(sRun.output,
+                "FAIL fuzz-random-values-hihat: sub-block 0 after parameter .*: finite samples "
+                "expected"))
         << sRun.output;
     // Silence holds no NaN: the component only spoils blocks with sound.
     EXPECT_TRUE(HasLine(sRun.output, "PASS process-silence-exact-zeros")) << sRun.output;
 }
 
-TEST(ValidateCommand, AMissingComponentIsOneFailedCheck)
-{
-    const ProgramRun run = RunTkhost("validate --quick --seed 5 --component /nonexistent/Nothing.component");
+// The random choices come from the seed alone: the same seed replays the same
+// random settings, down to the values named in the lines.
+TEST_F(BrokenComponent, TheSeedReplaysTheRandomSettings) {
+    const auto randomLines = [](const std::string& output) {
+        std::string lines;
+        std::smatch match;
+        for (auto at = output.cbegin(); std::regex_search(
+                 at, output.cend(), match, std::regex("\nFAIL fuzz-random-values-[a-z]+: [^\n]*"));
+             at = match.suffix().first)
+            lines += match.str();
+        return lines;
+    };
+    const ProgramRun again =
+        RunTkhost(std::string("validate --quick --seed 1234 --component ") + BROKEN_SYNTH_BUNDLE);
+    ASSERT_FALSE(randomLines(sRun.output).empty()) << sRun.output;
+    EXPECT_EQ(randomLines(again.output), randomLines(sRun.output));
+}
+
+TEST(ValidateCommand, AMissingComponentIsOneFailedCheck) {
+    const ProgramRun run =
+        RunTkhost("validate --quick --seed 5 --component /nonexistent/Nothing.component");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(HasLine(run.output, "FAIL open-bundle: .*not found")) << run.output;
     EXPECT_TRUE(HasLine(run.output, "0 passed, 1 failed\n")) << run.output;

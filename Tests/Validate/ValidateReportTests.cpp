@@ -17,8 +17,7 @@ using tkhost::CheckOutcome;
 using tkhost::ValidateBuffers;
 using tkhost::ValidateReport;
 
-TEST(ValidateReport, PrintsOneLinePerCheckAndTheCounts)
-{
+TEST(ValidateReport, PrintsOneLinePerCheckAndTheCounts) {
     std::ostringstream out;
     ValidateReport report(out);
     report.Run("first", [] { return CheckOutcome::Pass(); });
@@ -41,8 +40,7 @@ struct GuardCase {
 
 class ValidateBuffersGuards : public testing::TestWithParam<GuardCase> {};
 
-TEST_P(ValidateBuffersGuards, SeeWritesOutsideTheFrames)
-{
+TEST_P(ValidateBuffersGuards, SeeWritesOutsideTheFrames) {
     const GuardCase c = GetParam();
     ValidateBuffers buffers(Host::MakeFloatStreamFormat(44100, c.channels, c.interleaved), 64);
     AudioBufferList* list = buffers.Prepare(10);
@@ -56,13 +54,13 @@ TEST_P(ValidateBuffersGuards, SeeWritesOutsideTheFrames)
     EXPECT_FALSE(buffers.ZoneUntouched());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValidateBuffersGuards,
-                         testing::Values(GuardCase{false, 2, 9, false}, GuardCase{false, 2, 10, true},
-                                         GuardCase{false, 1, -1, true}, GuardCase{true, 2, 19, false},
-                                         GuardCase{true, 2, 20, true}, GuardCase{false, 2, 63, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidateBuffersGuards,
+    testing::Values(GuardCase{false, 2, 9, false}, GuardCase{false, 2, 10, true},
+                    GuardCase{false, 1, -1, true}, GuardCase{true, 2, 19, false},
+                    GuardCase{true, 2, 20, true}, GuardCase{false, 2, 63, true}));
 
-TEST(ValidateBuffers, MarkerIsANaNNoArithmeticMakes)
-{
+TEST(ValidateBuffers, MarkerIsANaNNoArithmeticMakes) {
     EXPECT_FALSE(ValidateBuffers::IsMarker(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE(ValidateBuffers::IsMarker(0.0f * std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(ValidateBuffers::IsMarker(0.0f));

@@ -32,13 +32,11 @@ constexpr UInt32 kBlock = 256;
 class RenderThread {
 public:
     explicit RenderThread(AudioUnit unit)
-        : mUnit(unit), mBuffers(Host::MakeFloatStreamFormat(44100.0, 2, false), kBlock), mThread([this] { Run(); })
-    {
-    }
+        : mUnit(unit), mBuffers(Host::MakeFloatStreamFormat(44100.0, 2, false), kBlock),
+          mThread([this] { Run(); }) {}
     ~RenderThread() { Stop(); }
 
-    void Stop()
-    {
+    void Stop() {
         mRunning.store(false);
         if (mThread.joinable())
             mThread.join();
@@ -48,15 +46,15 @@ public:
     bool Finite() const { return mFinite.load(); }
 
 private:
-    void Run()
-    {
+    void Run() {
         std::int64_t sampleTime = 0;
         while (mRunning.load()) {
             AudioTimeStamp timeStamp{};
             timeStamp.mSampleTime = static_cast<Float64>(sampleTime);
             timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
             AudioUnitRenderActionFlags flags = 0;
-            if (AudioUnitRender(mUnit, &flags, &timeStamp, 0, kBlock, mBuffers.Prepare(kBlock)) != noErr)
+            if (AudioUnitRender(mUnit, &flags, &timeStamp, 0, kBlock, mBuffers.Prepare(kBlock)) !=
+                noErr)
                 mFailures.fetch_add(1);
             for (UInt32 c = 0; c < 2; ++c)
                 for (UInt32 i = 0; i < kBlock; ++i)
@@ -80,38 +78,37 @@ private:
 // writes something new; "Output Switch" stays below 1 (bus 0, the only bus).
 using namespace TarvokinelleProperty;
 
-CFRef<CFURLRef> FileURL(const std::filesystem::path& path)
-{
+CFRef<CFURLRef> FileURL(const std::filesystem::path& path) {
     const std::string text = path.string();
     return CFRef<CFURLRef>(CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()), false));
+        nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()),
+        false));
 }
 
-OSStatus KitRequest(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url)
-{
+OSStatus KitRequest(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url) {
     CFRef<CFStringRef> name(CFStringCreateWithCString(nullptr, "Threads", kCFStringEncodingUTF8));
     const PV_KitFileProperty request{url, op, name.get(), 0, false};
     return instance.SetPropertyValue(kProperty_KitFile, request);
 }
 
-OSStatus PadEdit(Host::AudioUnitInstance& instance, SInt8 op, SInt16 source, SInt16 destination)
-{
+OSStatus PadEdit(Host::AudioUnitInstance& instance, SInt8 op, SInt16 source, SInt16 destination) {
     const PV_PadEditProperty request{op, source, destination, 0, false};
     return instance.SetPropertyValue(kProperty_PadEditBuffer, request);
 }
 
-float ValueFor(const AudioUnitParameterInfo& info, UInt32 id, int round)
-{
-    const float fraction = static_cast<float>((round * 37 + static_cast<int>(id) * 11) % 97) / 97.0f;
+float ValueFor(const AudioUnitParameterInfo& info, UInt32 id, int round) {
+    const float fraction =
+        static_cast<float>((round * 37 + static_cast<int>(id) * 11) % 97) / 97.0f;
     return info.minValue + (info.maxValue - info.minValue) * fraction;
 }
 
-TEST(ValidateThreads, EverythingAtOnceLosesNothing)
-{
+TEST(ValidateThreads, EverythingAtOnceLosesNothing) {
     std::string error;
-    std::shared_ptr<Host::ComponentBundle> bundle = Host::ComponentBundle::Open(TK_INSTRUMENT_BUNDLE, &error);
+    std::shared_ptr<Host::ComponentBundle> bundle =
+        Host::ComponentBundle::Open(TK_INSTRUMENT_BUNDLE, &error);
     ASSERT_TRUE(bundle) << error;
-    const Host::ComponentInfo* component = bundle->Find(ComponentDescription{kAudioUnitType_MusicDevice, 0, 0, 0, 0});
+    const Host::ComponentInfo* component =
+        bundle->Find(ComponentDescription{kAudioUnitType_MusicDevice, 0, 0, 0, 0});
     ASSERT_NE(component, nullptr);
     std::unique_ptr<Host::AudioUnitInstance> instance;
     ASSERT_EQ(Host::AudioUnitInstance::Open(bundle, *component, &instance), noErr);
@@ -129,7 +126,8 @@ TEST(ValidateThreads, EverythingAtOnceLosesNothing)
     // A kit to load again and again while rendering.
     CFPlatform::SetNoticesEchoToStandardError(false);
     const std::filesystem::path kitPath =
-        std::filesystem::temp_directory_path() / ("validate-threads-" + std::to_string(getpid()) + ".tkpl");
+        std::filesystem::temp_directory_path() /
+        ("validate-threads-" + std::to_string(getpid()) + ".tkpl");
     CFRef<CFURLRef> kit = FileURL(kitPath);
     ASSERT_EQ(KitRequest(*instance, kKitFileSave, kit.get()), noErr) << kitPath;
 
@@ -143,18 +141,23 @@ TEST(ValidateThreads, EverythingAtOnceLosesNothing)
                 ASSERT_EQ(KitRequest(*instance, kKitFileLoad, kit.get()), noErr);
             }
             if (round % 10 == 5) {
-                ASSERT_EQ(PadEdit(*instance, kCopyToClipboard, static_cast<SInt16>(round % 3), 0), noErr);
-                ASSERT_EQ(PadEdit(*instance, kPasteFromClipboard, 0, static_cast<SInt16>((round + 1) % 3)), noErr);
+                ASSERT_EQ(PadEdit(*instance, kCopyToClipboard, static_cast<SInt16>(round % 3), 0),
+                          noErr);
+                ASSERT_EQ(PadEdit(*instance, kPasteFromClipboard, 0,
+                                  static_cast<SInt16>((round + 1) % 3)),
+                          noErr);
                 ASSERT_EQ(PadEdit(*instance, kSwapPads, 0, 2), noErr);
             }
-            const PV_NoteTriggerProperty audition{static_cast<UInt32>(round % 3), round % 2 == 0 ? 1u : 0u, 90};
+            const PV_NoteTriggerProperty audition{static_cast<UInt32>(round % 3),
+                                                  round % 2 == 0 ? 1u : 0u, 90};
             ASSERT_EQ(instance->SetPropertyValue(kProperty_NoteTrigger, audition), noErr);
             for (UInt32 id = 0; id < kParameterCount; ++id) {
                 const float value = ValueFor(infos[id], id, round);
                 if (round % 2 == 0) {
                     ASSERT_EQ(instance->SetParameter(id, value), noErr);
                 } else {
-                    const AudioUnitParameter parameter{instance->Unit(), id, kAudioUnitScope_Global, 0};
+                    const AudioUnitParameter parameter{instance->Unit(), id, kAudioUnitScope_Global,
+                                                       0};
                     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, value, 0), noErr);
                 }
                 last[id] = value;

@@ -34,14 +34,12 @@ std::atomic<bool> gProbing{false};
 std::atomic<std::size_t> gAllocations{0};
 std::atomic<std::size_t> gLocks{0};
 
-void CountAllocation() noexcept
-{
+void CountAllocation() noexcept {
     if (gProbing.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* Allocate(std::size_t size)
-{
+void* Allocate(std::size_t size) {
 #if !defined(TK_VALIDATE_PROBE_C)
     CountAllocation(); // otherwise malloc below counts it
 #endif
@@ -50,8 +48,7 @@ void* Allocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t alignment)
-{
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 #if !defined(TK_VALIDATE_PROBE_C)
     CountAllocation();
 #endif
@@ -66,21 +63,18 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
 
 namespace tkhost {
 
-void ValidateAllocationProbe::Start()
-{
+void ValidateAllocationProbe::Start() {
     gAllocations.store(0);
     gLocks.store(0);
     gProbing.store(true);
 }
 
-ValidateAllocationProbe::Counts ValidateAllocationProbe::Stop()
-{
+ValidateAllocationProbe::Counts ValidateAllocationProbe::Stop() {
     gProbing.store(false);
     return {gAllocations.load(), gLocks.load()};
 }
 
-bool ValidateAllocationProbe::CountsCAllocatorAndLocks()
-{
+bool ValidateAllocationProbe::CountsCAllocatorAndLocks() {
 #if defined(TK_VALIDATE_PROBE_C)
     return true;
 #else
@@ -88,8 +82,7 @@ bool ValidateAllocationProbe::CountsCAllocatorAndLocks()
 #endif
 }
 
-bool ValidateAllocationProbe::SeesModuleAllocations()
-{
+bool ValidateAllocationProbe::SeesModuleAllocations() {
     // The dynamic symbol table's operator new is what every module binds to.
     void* global = dlsym(RTLD_DEFAULT, "_Znwm");
     void* ours = reinterpret_cast<void*>(static_cast<void* (*)(std::size_t)>(&::operator new));
@@ -99,46 +92,39 @@ bool ValidateAllocationProbe::SeesModuleAllocations()
 } // namespace tkhost
 
 #if defined(TK_VALIDATE_PROBE_C)
-extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
-{
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
     if (gProbing.load(std::memory_order_relaxed))
         gLocks.fetch_add(1, std::memory_order_relaxed);
     return ValidateRealMutexLock(mutex);
 }
 
-extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
-{
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) {
     if (gProbing.load(std::memory_order_relaxed))
         gLocks.fetch_add(1, std::memory_order_relaxed);
     return ValidateRealMutexTryLock(mutex);
 }
 
-extern "C" void* malloc(std::size_t size)
-{
+extern "C" void* malloc(std::size_t size) {
     CountAllocation();
     return __libc_malloc(size);
 }
 
-extern "C" void* calloc(std::size_t count, std::size_t size)
-{
+extern "C" void* calloc(std::size_t count, std::size_t size) {
     CountAllocation();
     return __libc_calloc(count, size);
 }
 
-extern "C" void* realloc(void* p, std::size_t size)
-{
+extern "C" void* realloc(void* p, std::size_t size) {
     CountAllocation();
     return __libc_realloc(p, size);
 }
 
-extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) {
     CountAllocation();
     return __libc_memalign(alignment, size);
 }
 
-extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size)
-{
+extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     CountAllocation();
     void* p = __libc_memalign(alignment, size);
     if (!p)
@@ -148,31 +134,53 @@ extern "C" int posix_memalign(void** out, std::size_t alignment, std::size_t siz
 }
 #endif
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}

@@ -1,4 +1,5 @@
-// Calls a careless host makes: wrong scopes and elements, unknown properties and parameters, short data, null pointers, render before initialise.
+// Calls a careless host makes: wrong scopes and elements, unknown properties and parameters, short
+// data, null pointers, render before initialise.
 #pragma once
 
 #include "ValidateContext.h"

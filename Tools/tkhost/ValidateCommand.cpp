@@ -17,8 +17,7 @@
 
 namespace tkhost {
 
-int ValidateCommand::Run(const ValidateOptions& options, std::ostream& out)
-{
+int ValidateCommand::Run(const ValidateOptions& options, std::ostream& out) {
     const UInt32 seed = options.seedGiven ? options.seed : std::random_device{}();
     out << "validate: seed " << seed << (options.quick ? ", quick" : "") << "\n";
     ValidateReport report(out);
@@ -43,7 +42,8 @@ int ValidateCommand::Run(const ValidateOptions& options, std::ostream& out)
         ValidateBadCallChecks::Run(context);
         ValidateLocaleChecks::Run(context);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out << "validate: " << seconds << " s\n";
     report.PrintSummary();
     return report.Failed() == 0 ? 0 : 1;

@@ -1,4 +1,5 @@
-// Stream formats accepted and refused, sample rates, maximum frames and render calls shorter or longer than the maximum.
+// Stream formats accepted and refused, sample rates, maximum frames and render calls shorter or
+// longer than the maximum.
 #pragma once
 
 #include "ValidateContext.h"

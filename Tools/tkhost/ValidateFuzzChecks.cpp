@@ -36,8 +36,7 @@ struct DrumModel {
 };
 constexpr DrumModel kModels[] = {{"bassdrum", 0.0f}, {"wooddrum", 1.0f}, {"hihat", 2.0f}};
 
-std::vector<ParameterRange> ReadRanges(Host::AudioUnitInstance& instance)
-{
+std::vector<ParameterRange> ReadRanges(Host::AudioUnitInstance& instance) {
     std::vector<ParameterRange> ranges(kParameterCount);
     for (UInt32 id = 0; id < kParameterCount; ++id) {
         AudioUnitParameterInfo info{};
@@ -53,17 +52,16 @@ std::vector<ParameterRange> ReadRanges(Host::AudioUnitInstance& instance)
     return ranges;
 }
 
-std::string Setting(const std::vector<ParameterRange>& ranges, UInt32 id, float value)
-{
+std::string Setting(const std::vector<ParameterRange>& ranges, UInt32 id, float value) {
     char text[128];
-    std::snprintf(text, sizeof text, "parameter %u (%s) = %g", id, ranges[id].name.c_str(), static_cast<double>(value));
+    std::snprintf(text, sizeof text, "parameter %u (%s) = %g", id, ranges[id].name.c_str(),
+                  static_cast<double>(value));
     return text;
 }
 
 // A pad routed to a bus the instrument lacks fails the render with
 // kAudioUnitErr_InvalidElement; that is the one refusal a parameter may cause.
-bool RoutesAway(Host::AudioUnitInstance& instance)
-{
+bool RoutesAway(Host::AudioUnitInstance& instance) {
     for (UInt32 pad = 0; pad < 3; ++pad) {
         AudioUnitParameterValue value = 0;
         instance.GetParameter(pad * kPadStride + kOutputSwitchIndex, &value);
@@ -76,10 +74,11 @@ bool RoutesAway(Host::AudioUnitInstance& instance)
 // One instance playing the model on all three pads.
 class FuzzInstrument {
 public:
-    FuzzInstrument(ValidateContext& context, float model) : mContext(context), mModel(model) { Reopen(); }
+    FuzzInstrument(ValidateContext& context, float model) : mContext(context), mModel(model) {
+        Reopen();
+    }
 
-    void Reopen()
-    {
+    void Reopen() {
         mRenderer.reset();
         mInstance = mContext.host.Open();
         for (UInt32 pad = 0; pad < 3; ++pad)
@@ -87,22 +86,21 @@ public:
         ValidateFormat format;
         format.maxFrames = 512;
         if (const OSStatus status = ValidateHost::Configure(*mInstance, format); status != noErr)
-            throw std::runtime_error("the component refuses " + DescribeFormat(format) + ": " + StatusText(status));
+            throw std::runtime_error("the component refuses " + DescribeFormat(format) + ": " +
+                                     StatusText(status));
         mRenderer = std::make_unique<ValidateRenderer>(*mInstance);
         mBaseline.assign(kParameterCount, 0.0f);
         for (UInt32 id = 0; id < kParameterCount; ++id)
             mInstance->GetParameter(id, &mBaseline[id]);
     }
 
-    void Notes(UInt8 velocity)
-    {
+    void Notes(UInt8 velocity) {
         for (UInt8 key = 36; key <= 38; ++key)
             mRenderer->NoteOn(key, velocity);
     }
 
     // Renders sub-blocks; empty when every one rendered and held sound output.
-    std::string Render(int subBlocks)
-    {
+    std::string Render(int subBlocks) {
         for (int i = 0; i < subBlocks; ++i) {
             const OSStatus status = mRenderer->RenderBlock(kSubBlock);
             if (status == kAudioUnitErr_InvalidElement && RoutesAway(*mInstance))
@@ -128,8 +126,7 @@ private:
     std::vector<float> mBaseline;
 };
 
-CheckOutcome Extremes(ValidateContext& context, const DrumModel& model)
-{
+CheckOutcome Extremes(ValidateContext& context, const DrumModel& model) {
     FuzzInstrument instrument(context, model.value);
     const std::vector<ParameterRange> ranges = ReadRanges(instrument.Instance());
     constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -156,19 +153,21 @@ CheckOutcome Extremes(ValidateContext& context, const DrumModel& model)
                 problem = instrument.Render(2);
             if (!problem.empty()) {
                 if (failures++ < kListedFailures)
-                    first += (first.empty() ? "" : "; ") + Setting(ranges, id, value) + ": " + problem;
+                    first +=
+                        (first.empty() ? "" : "; ") + Setting(ranges, id, value) + ": " + problem;
                 instrument.Reopen(); // a broken filter state must not fail the next settings too
             }
         }
     }
     if (failures > 0)
-        return CheckOutcome::Fail(std::to_string(failures) + " of " + std::to_string(trials) + " settings failed" +
-                                  (failures >= kMaxFailures ? " (stopped there)" : "") + "; " + first + (failures > kListedFailures ? "; ..." : ""));
+        return CheckOutcome::Fail(std::to_string(failures) + " of " + std::to_string(trials) +
+                                  " settings failed" +
+                                  (failures >= kMaxFailures ? " (stopped there)" : "") + "; " +
+                                  first + (failures > kListedFailures ? "; ..." : ""));
     return CheckOutcome::Pass(std::to_string(trials) + " settings");
 }
 
-CheckOutcome Random(ValidateContext& context, const DrumModel& model)
-{
+CheckOutcome Random(ValidateContext& context, const DrumModel& model) {
     FuzzInstrument instrument(context, model.value);
     const std::vector<ParameterRange> ranges = ReadRanges(instrument.Instance());
     std::uniform_int_distribution<UInt32> anyParameter(0, kParameterCount - 1);
@@ -188,18 +187,20 @@ CheckOutcome Random(ValidateContext& context, const DrumModel& model)
             changes += (changes.empty() ? "" : ", ") + Setting(ranges, id, value);
         }
         if (const std::string problem = instrument.Render(1); !problem.empty())
-            return CheckOutcome::Fail("sub-block " + std::to_string(block) + " after " + changes + ": " + problem);
+            return CheckOutcome::Fail("sub-block " + std::to_string(block) + " after " + changes +
+                                      ": " + problem);
     }
     return CheckOutcome::Pass(std::to_string(subBlocks) + " sub-blocks of 32 frames");
 }
 
 } // namespace
 
-void ValidateFuzzChecks::Run(ValidateContext& context)
-{
+void ValidateFuzzChecks::Run(ValidateContext& context) {
     for (const DrumModel& model : kModels) {
-        context.report.Run(std::string("fuzz-extreme-values-") + model.name, [&] { return Extremes(context, model); });
-        context.report.Run(std::string("fuzz-random-values-") + model.name, [&] { return Random(context, model); });
+        context.report.Run(std::string("fuzz-extreme-values-") + model.name,
+                           [&] { return Extremes(context, model); });
+        context.report.Run(std::string("fuzz-random-values-") + model.name,
+                           [&] { return Random(context, model); });
     }
 }
 

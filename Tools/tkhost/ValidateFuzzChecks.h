@@ -1,4 +1,5 @@
-// Every parameter at its extremes and beyond, and random values between 32-frame sub-blocks, for each drum model.
+// Every parameter at its extremes and beyond, and random values between 32-frame sub-blocks, for
+// each drum model.
 #pragma once
 
 #include "ValidateContext.h"

@@ -10,24 +10,24 @@
 
 namespace tkhost {
 
-std::string DescribeFormat(const ValidateFormat& format)
-{
+std::string DescribeFormat(const ValidateFormat& format) {
     char text[128];
-    std::snprintf(text, sizeof text, "%g Hz, %u channel%s%s, %u frames", format.sampleRate, format.channels,
-                  format.channels == 1 ? "" : "s", format.interleaved ? " interleaved" : "", format.maxFrames);
+    std::snprintf(text, sizeof text, "%g Hz, %u channel%s%s, %u frames", format.sampleRate,
+                  format.channels, format.channels == 1 ? "" : "s",
+                  format.interleaved ? " interleaved" : "", format.maxFrames);
     return text;
 }
 
 ValidateHost::ValidateHost(const std::string& componentPath)
     : mBundlePath(componentPath.empty() ? InstrumentSession::DefaultComponentPath()
-                                        : Host::ComponentBundle::Locate(componentPath))
-{
+                                        : Host::ComponentBundle::Locate(componentPath)) {
     if (mBundlePath.empty())
         throw Failure("component '" + componentPath + "' not found");
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     mBundle = Host::ComponentBundle::Open(mBundlePath, &error);
-    mBundleOpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mBundleOpenSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!mBundle)
         throw Failure(error.empty() ? mBundlePath + ": cannot be opened" : error);
     const ComponentDescription match{kAudioUnitType_MusicDevice, 0, 0, 0, 0};
@@ -36,8 +36,7 @@ ValidateHost::ValidateHost(const std::string& componentPath)
         throw Failure(mBundlePath + ": holds no music device");
 }
 
-std::unique_ptr<Host::AudioUnitInstance> ValidateHost::Open() const
-{
+std::unique_ptr<Host::AudioUnitInstance> ValidateHost::Open() const {
     std::unique_ptr<Host::AudioUnitInstance> instance;
     const OSStatus status = Host::AudioUnitInstance::Open(mBundle, *mComponent, &instance);
     if (status != noErr || !instance)
@@ -45,10 +44,9 @@ std::unique_ptr<Host::AudioUnitInstance> ValidateHost::Open() const
     return instance;
 }
 
-OSStatus ValidateHost::Configure(Host::AudioUnitInstance& instance, const ValidateFormat& format)
-{
-    OSStatus status =
-        instance.SetStreamFormat(Host::MakeFloatStreamFormat(format.sampleRate, format.channels, format.interleaved));
+OSStatus ValidateHost::Configure(Host::AudioUnitInstance& instance, const ValidateFormat& format) {
+    OSStatus status = instance.SetStreamFormat(
+        Host::MakeFloatStreamFormat(format.sampleRate, format.channels, format.interleaved));
     if (status == noErr)
         status = instance.SetMaximumFramesPerSlice(format.maxFrames);
     if (status == noErr)
@@ -56,11 +54,12 @@ OSStatus ValidateHost::Configure(Host::AudioUnitInstance& instance, const Valida
     return status;
 }
 
-std::unique_ptr<Host::AudioUnitInstance> ValidateHost::OpenInitialized(const ValidateFormat& format) const
-{
+std::unique_ptr<Host::AudioUnitInstance>
+ValidateHost::OpenInitialized(const ValidateFormat& format) const {
     std::unique_ptr<Host::AudioUnitInstance> instance = Open();
     if (const OSStatus status = Configure(*instance, format); status != noErr)
-        throw Failure("the component refuses " + DescribeFormat(format) + ": " + Host::DescribeStatus(status));
+        throw Failure("the component refuses " + DescribeFormat(format) + ": " +
+                      Host::DescribeStatus(status));
     return instance;
 }
 

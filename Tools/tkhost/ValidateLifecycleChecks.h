@@ -1,4 +1,5 @@
-// Opening and closing, initialise and cleanup cycles, and what the component tells a host about itself.
+// Opening and closing, initialise and cleanup cycles, and what the component tells a host about
+// itself.
 #pragma once
 
 #include "ValidateContext.h"

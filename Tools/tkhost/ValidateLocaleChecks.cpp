@@ -12,12 +12,12 @@ namespace tkhost {
 namespace {
 
 constexpr UInt32 kParameterCount = 298;
-constexpr const char* kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"};
+constexpr const char* kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                         "de_DE"};
 
 // The display string of every parameter at its current value, its minimum, its
 // middle and its maximum.
-std::vector<std::string> DisplayStrings(Host::AudioUnitInstance& instance)
-{
+std::vector<std::string> DisplayStrings(Host::AudioUnitInstance& instance) {
     std::vector<std::string> strings;
     for (AudioUnitParameterID id = 0; id < kParameterCount; ++id) {
         AudioUnitParameterInfo info{};
@@ -28,12 +28,13 @@ std::vector<std::string> DisplayStrings(Host::AudioUnitInstance& instance)
         AudioUnitParameterValue current = 0;
         instance.GetParameter(id, &current);
         for (AudioUnitParameterValue value :
-             {current, info.minValue, info.minValue + (info.maxValue - info.minValue) * 0.37f, info.maxValue}) {
+             {current, info.minValue, info.minValue + (info.maxValue - info.minValue) * 0.37f,
+              info.maxValue}) {
             AudioUnitParameterStringFromValue request{id, &value, nullptr};
             UInt32 size = sizeof request;
             std::string text = "<refused>";
-            if (instance.GetProperty(kAudioUnitProperty_ParameterStringFromValue, kAudioUnitScope_Global, 0, &request,
-                                     &size) == noErr) {
+            if (instance.GetProperty(kAudioUnitProperty_ParameterStringFromValue,
+                                     kAudioUnitScope_Global, 0, &request, &size) == noErr) {
                 CFRef<CFStringRef> string(request.outString);
                 text = CFText(string.get());
             }
@@ -48,8 +49,7 @@ std::vector<std::string> DisplayStrings(Host::AudioUnitInstance& instance)
     return strings;
 }
 
-CheckOutcome SameUnderCommaLocale(ValidateContext& context)
-{
+CheckOutcome SameUnderCommaLocale(ValidateContext& context) {
     std::unique_ptr<Host::AudioUnitInstance> instance = context.host.Open();
     const std::vector<std::string> plain = DisplayStrings(*instance);
 
@@ -61,7 +61,8 @@ CheckOutcome SameUnderCommaLocale(ValidateContext& context)
             break;
         }
     if (!chosen)
-        return CheckOutcome::Fail("a comma-decimal locale (de_DE.UTF-8 or fr_FR.UTF-8) expected to be installed");
+        return CheckOutcome::Fail(
+            "a comma-decimal locale (de_DE.UTF-8 or fr_FR.UTF-8) expected to be installed");
     std::locale previous;
     try {
         previous = std::locale::global(std::locale(chosen));
@@ -73,15 +74,15 @@ CheckOutcome SameUnderCommaLocale(ValidateContext& context)
 
     for (std::size_t i = 0; i < plain.size(); ++i)
         if (plain[i] != comma[i])
-            return CheckOutcome::Fail(std::string("the same display strings under ") + chosen + " expected; " +
-                                      plain[i] + " became '" + comma[i].substr(comma[i].find(": ") + 2) + "'");
+            return CheckOutcome::Fail(std::string("the same display strings under ") + chosen +
+                                      " expected; " + plain[i] + " became '" +
+                                      comma[i].substr(comma[i].find(": ") + 2) + "'");
     return CheckOutcome::Pass(std::to_string(plain.size()) + " strings under " + chosen);
 }
 
 } // namespace
 
-void ValidateLocaleChecks::Run(ValidateContext& context)
-{
+void ValidateLocaleChecks::Run(ValidateContext& context) {
     context.report.Run("locale-display-strings", [&] { return SameUnderCommaLocale(context); });
 }
 

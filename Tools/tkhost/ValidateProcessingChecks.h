@@ -1,4 +1,5 @@
-// Rendering at every rate and block size, silence, notes on every pad, all notes off, all sound off and reset.
+// Rendering at every rate and block size, silence, notes on every pad, all notes off, all sound off
+// and reset.
 #pragma once
 
 #include "ValidateContext.h"

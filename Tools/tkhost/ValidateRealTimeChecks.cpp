@@ -13,11 +13,11 @@ namespace {
 constexpr UInt32 kSectionSwitches[] = {47, 56, 65};
 constexpr UInt32 kPadStride = 99;
 
-CheckOutcome RenderAllocatesNothing(ValidateContext& context)
-{
+CheckOutcome RenderAllocatesNothing(ValidateContext& context) {
     if (!ValidateAllocationProbe::SeesModuleAllocations())
-        return CheckOutcome::Fail("the component's allocations expected to reach tkhost's counter, the process "
-                                  "binds operator new elsewhere");
+        return CheckOutcome::Fail(
+            "the component's allocations expected to reach tkhost's counter, the process "
+            "binds operator new elsewhere");
     std::unique_ptr<Host::AudioUnitInstance> instance = context.host.Open();
     // Every section of every pad on, set before Initialize so the first render applies them.
     for (UInt32 pad = 0; pad < 3; ++pad)
@@ -46,25 +46,28 @@ CheckOutcome RenderAllocatesNothing(ValidateContext& context)
             return CheckOutcome::Fail("render expected noErr, got " + StatusText(status));
         if (i % 100 == 50)
             for (UInt32 pad = 0; pad < 3; ++pad)
-                instance->SetParameter(pad * kPadStride + 68, static_cast<float>(200 + 50 * (i % 7)));
+                instance->SetParameter(pad * kPadStride + 68,
+                                       static_cast<float>(200 + 50 * (i % 7)));
     }
     if (allocations != 0 || locks != 0)
-        return CheckOutcome::Fail("no allocation and no lock in render and its MIDI delivery expected, " +
-                                  std::to_string(allocations) + " allocations and " + std::to_string(locks) +
-                                  " locks in " + std::to_string(renders) + " renders");
+        return CheckOutcome::Fail(
+            "no allocation and no lock in render and its MIDI delivery expected, " +
+            std::to_string(allocations) + " allocations and " + std::to_string(locks) +
+            " locks in " + std::to_string(renders) + " renders");
     if (const std::string problem = renderer.Total().Problem(kPeakLimit); !problem.empty())
         return CheckOutcome::Fail(problem);
     std::string detail = std::to_string(renders) + " renders with every section on: 0 allocations";
-    detail += ValidateAllocationProbe::CountsCAllocatorAndLocks() ? " (operator new and the C allocator), 0 locks"
-                                                                  : " (operator new; this build counts no locks)";
+    detail += ValidateAllocationProbe::CountsCAllocatorAndLocks()
+                  ? " (operator new and the C allocator), 0 locks"
+                  : " (operator new; this build counts no locks)";
     return CheckOutcome::Pass(detail);
 }
 
 } // namespace
 
-void ValidateRealTimeChecks::Run(ValidateContext& context)
-{
-    context.report.Run("realtime-render-allocates-and-locks-nothing", [&] { return RenderAllocatesNothing(context); });
+void ValidateRealTimeChecks::Run(ValidateContext& context) {
+    context.report.Run("realtime-render-allocates-and-locks-nothing",
+                       [&] { return RenderAllocatesNothing(context); });
 }
 
 } // namespace tkhost

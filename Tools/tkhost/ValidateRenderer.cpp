@@ -8,15 +8,13 @@ namespace tkhost {
 
 namespace {
 
-AudioStreamBasicDescription FormatOf(const Host::AudioUnitInstance& instance)
-{
+AudioStreamBasicDescription FormatOf(const Host::AudioUnitInstance& instance) {
     AudioStreamBasicDescription format{};
     instance.GetStreamFormat(&format);
     return format;
 }
 
-UInt32 CapacityOf(const Host::AudioUnitInstance& instance, UInt32 requested)
-{
+UInt32 CapacityOf(const Host::AudioUnitInstance& instance, UInt32 requested) {
     if (requested != 0)
         return requested;
     UInt32 frames = 0;
@@ -26,8 +24,7 @@ UInt32 CapacityOf(const Host::AudioUnitInstance& instance, UInt32 requested)
 
 } // namespace
 
-void SignalScan::Add(const SignalScan& other)
-{
+void SignalScan::Add(const SignalScan& other) {
     if (firstBadFrame < 0 && other.firstBadFrame >= 0) {
         firstBadFrame = frames + other.firstBadFrame;
         firstBadValue = other.firstBadValue;
@@ -39,42 +36,39 @@ void SignalScan::Add(const SignalScan& other)
     peak = std::max(peak, other.peak);
 }
 
-std::string SignalScan::Problem(float peakLimit) const
-{
+std::string SignalScan::Problem(float peakLimit) const {
     char text[256];
     if (nonFinite > 0) {
-        std::snprintf(text, sizeof text, "finite samples expected, %lld were not (first %g at frame %lld)",
+        std::snprintf(text, sizeof text,
+                      "finite samples expected, %lld were not (first %g at frame %lld)",
                       static_cast<long long>(nonFinite), static_cast<double>(firstBadValue),
                       static_cast<long long>(firstBadFrame));
         return text;
     }
     if (subnormal > 0) {
-        std::snprintf(text, sizeof text, "no subnormal samples expected, %lld were (first %g at frame %lld)",
+        std::snprintf(text, sizeof text,
+                      "no subnormal samples expected, %lld were (first %g at frame %lld)",
                       static_cast<long long>(subnormal), static_cast<double>(firstBadValue),
                       static_cast<long long>(firstBadFrame));
         return text;
     }
     if (peak > peakLimit) {
-        std::snprintf(text, sizeof text, "peak at most %g expected, it was %g", static_cast<double>(peakLimit),
-                      static_cast<double>(peak));
+        std::snprintf(text, sizeof text, "peak at most %g expected, it was %g",
+                      static_cast<double>(peakLimit), static_cast<double>(peak));
         return text;
     }
     return {};
 }
 
 ValidateRenderer::ValidateRenderer(Host::AudioUnitInstance& instance, UInt32 capacityFrames)
-    : mInstance(instance), mFormat(FormatOf(instance)), mCapacity(CapacityOf(instance, capacityFrames)),
-      mBuffers(mFormat, mCapacity)
-{
-}
+    : mInstance(instance), mFormat(FormatOf(instance)),
+      mCapacity(CapacityOf(instance, capacityFrames)), mBuffers(mFormat, mCapacity) {}
 
-OSStatus ValidateRenderer::Midi(UInt8 status, UInt8 data1, UInt8 data2, UInt32 offset)
-{
+OSStatus ValidateRenderer::Midi(UInt8 status, UInt8 data1, UInt8 data2, UInt32 offset) {
     return mInstance.MIDIEvent(status, data1, data2, offset);
 }
 
-OSStatus ValidateRenderer::RenderBlock(UInt32 frames)
-{
+OSStatus ValidateRenderer::RenderBlock(UInt32 frames) {
     AudioBufferList* list = mBuffers.Prepare(frames);
     AudioTimeStamp timeStamp{};
     timeStamp.mSampleTime = static_cast<Float64>(mSampleTime);
@@ -119,8 +113,7 @@ OSStatus ValidateRenderer::RenderBlock(UInt32 frames)
     return noErr;
 }
 
-OSStatus ValidateRenderer::RenderFrames(std::int64_t frames, UInt32 blockFrames)
-{
+OSStatus ValidateRenderer::RenderFrames(std::int64_t frames, UInt32 blockFrames) {
     blockFrames = std::clamp<UInt32>(blockFrames, 1, mCapacity);
     for (std::int64_t done = 0; done < frames;) {
         const auto n = static_cast<UInt32>(std::min<std::int64_t>(blockFrames, frames - done));

@@ -37,7 +37,9 @@ public:
 
     // A MIDI message for the next block, at offset 0.
     OSStatus Midi(UInt8 status, UInt8 data1, UInt8 data2, UInt32 offset = 0);
-    OSStatus NoteOn(UInt8 key, UInt8 velocity = 100, UInt32 offset = 0) { return Midi(0x90, key, velocity, offset); }
+    OSStatus NoteOn(UInt8 key, UInt8 velocity = 100, UInt32 offset = 0) {
+        return Midi(0x90, key, velocity, offset);
+    }
     OSStatus NoteOff(UInt8 key, UInt32 offset = 0) { return Midi(0x80, key, 0, offset); }
 
     // Renders frames; on success scans the block into Last() and Total(). Guard

@@ -4,8 +4,7 @@
 
 namespace tkhost {
 
-void ValidateReport::Run(const std::string& name, const std::function<CheckOutcome()>& check)
-{
+void ValidateReport::Run(const std::string& name, const std::function<CheckOutcome()>& check) {
     CheckOutcome outcome;
     try {
         outcome = check();
@@ -27,8 +26,7 @@ void ValidateReport::Run(const std::string& name, const std::function<CheckOutco
     mOut.flush();
 }
 
-void ValidateReport::PrintSummary()
-{
+void ValidateReport::PrintSummary() {
     mOut << mPassed << " passed, " << mFailed << " failed\n";
     mOut.flush();
 }

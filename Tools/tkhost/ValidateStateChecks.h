@@ -1,4 +1,5 @@
-// Saved state, kit and pad files and the custom properties: round trips, restores at another rate, and bad input.
+// Saved state, kit and pad files and the custom properties: round trips, restores at another rate,
+// and bad input.
 #pragma once
 
 #include "ValidateContext.h"

@@ -14,19 +14,18 @@ namespace {
 
 class BrokenSynth final : public Tarvokinelle {
 public:
-    explicit BrokenSynth(ComponentInstance instance) : Tarvokinelle(instance, std::make_unique<PercussionNotePool>()) {}
+    explicit BrokenSynth(ComponentInstance instance)
+        : Tarvokinelle(instance, std::make_unique<PercussionNotePool>()) {}
 
     // Three channels "initialise" without allocating anything.
-    OSStatus Initialize() override
-    {
+    OSStatus Initialize() override {
         mShortcut = GetOutput(0)->NumberChannels() == 3;
         if (mShortcut)
             return AUMonotimbralInstrumentBase::Initialize();
         return Tarvokinelle::Initialize();
     }
 
-    void Cleanup() override
-    {
+    void Cleanup() override {
         if (mShortcut)
             AUMonotimbralInstrumentBase::Cleanup();
         else
@@ -34,8 +33,8 @@ public:
         mShortcut = false;
     }
 
-    OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp, UInt32 frames) override
-    {
+    OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& timeStamp,
+                    UInt32 frames) override {
         const OSStatus status = Tarvokinelle::Render(flags, timeStamp, frames);
         if (status != noErr || frames == 0)
             return status;
@@ -51,8 +50,7 @@ public:
     }
 
 protected:
-    OSStatus DispatchComponentCall(const ComponentParameters& params) override
-    {
+    OSStatus DispatchComponentCall(const ComponentParameters& params) override {
         const OSStatus status = Tarvokinelle::DispatchComponentCall(params);
         if (params.what != kAudioUnitRenderSelect || status != noErr)
             return status;
@@ -65,7 +63,8 @@ protected:
         for (UInt32 b = 0; b < list->mNumberBuffers; ++b) {
             auto* data = static_cast<Float32*>(list->mBuffers[b].mData);
             const UInt32 channels = list->mBuffers[b].mNumberChannels;
-            for (UInt32 i = frames * channels; i < maxFrames * channels && i < (frames + 8) * channels; ++i)
+            for (UInt32 i = frames * channels;
+                 i < maxFrames * channels && i < (frames + 8) * channels; ++i)
                 data[i] = 0.25f;
         }
         return status;
@@ -77,8 +76,7 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) OSStatus BrokenSynthEntry(ComponentParameters* params,
-                                                                            void* storage)
-{
+extern "C" __attribute__((visibility("default"))) OSStatus
+BrokenSynthEntry(ComponentParameters* params, void* storage) {
     return AUComponentEntry<BrokenSynth>(params, storage);
 }
