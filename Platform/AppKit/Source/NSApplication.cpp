@@ -8,6 +8,10 @@
 #include "WindowBackend.h"
 #include "X11Display.h"
 
+#ifdef TK_APPKIT_HAS_WIDGETS
+#include <AppKit/NSSheets.h>
+#endif
+
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <Foundation/NSAutoreleasePool.h>
@@ -355,3 +359,27 @@ BOOL NSApplicationLoad()
     NSApplication::sharedApplication();
     return YES;
 }
+
+// Sheets ---------------------------------------------------------------------------
+
+void NSApplication::beginSheet(NSWindow* sheet, NSWindow* docWindow, id modalDelegate, SEL didEndSelector,
+                               void* contextInfo)
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSSheets::beginSheet(sheet, docWindow, modalDelegate, didEndSelector, contextInfo);
+#else
+    (void)sheet, (void)docWindow, (void)modalDelegate, (void)didEndSelector, (void)contextInfo;
+#endif
+}
+
+void NSApplication::endSheet(NSWindow* sheet, NSInteger returnCode)
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSSheets::endSheet(sheet, returnCode);
+#else
+    (void)sheet, (void)returnCode;
+#endif
+}
+
+void NSApplication::endSheet(NSWindow* sheet) { endSheet(sheet, NSRunStoppedResponse); }
+

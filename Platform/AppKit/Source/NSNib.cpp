@@ -15,6 +15,10 @@
 #include <Foundation/NSMutableArray.h>
 #include <Foundation/NSString.h>
 
+#ifdef TK_APPKIT_HAS_WIDGETS
+#include <AppKit/NSWidgetClasses.h>
+#endif
+
 using namespace AppKitDetail;
 
 namespace AppKitDetail {
@@ -25,6 +29,9 @@ void InstallNibLoader()
         // Interface files name the toolkit's classes: they are known from the start.
         NSRegisterClasses<NSResponder, NSView, NSControl, NSCell, NSActionCell, NSButton, NSButtonCell, NSBox,
                           NSWindow, NSPanel, NSApplication>();
+#ifdef TK_APPKIT_HAS_WIDGETS
+        NSRegisterWidgetClasses();
+#endif
         NSBundle::setNibLoader([](NSBundle* bundle, NSString* name, id owner, NSArray** topLevelObjects) -> BOOL {
             NSNib* nib = NSNib::alloc()->initWithNibNamed(name, bundle);
             if (!nib) return NO;

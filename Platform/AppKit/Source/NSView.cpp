@@ -8,6 +8,10 @@
 #include <Foundation/NSMutableArray.h>
 #include <Foundation/NSString.h>
 
+#ifdef TK_APPKIT_HAS_WIDGETS
+#include <AppKit/NSDragging.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +39,8 @@ NSView* NSView::initWithCoder(NSCoder* coder)
 
 void NSView::dealloc()
 {
+    // Registrations are kept by view: a later view at this address must not inherit them.
+    unregisterDraggedTypes();
     if (mWindow) mWindow->viewWillLeave(this);
     std::vector<NSView*> subviews;
     subviews.swap(mSubviews);
@@ -423,4 +429,42 @@ NSView* NSView::viewWithTag(NSInteger tag)
 NSClassTable<NSView> NSView::classTable()
 {
     return {.methods = {{"display", &NSView::display}}, .outlets = {}};
+}
+
+// Drag and drop --------------------------------------------------------------
+
+void NSView::registerForDraggedTypes(NSArray* newTypes)
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSDragSession::registerForDraggedTypes(this, newTypes);
+#else
+    (void)newTypes;
+#endif
+}
+
+void NSView::unregisterDraggedTypes()
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSDragSession::unregisterDraggedTypes(this);
+#endif
+}
+
+NSArray* NSView::registeredDraggedTypes() const
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    return NSDragSession::registeredDraggedTypes(const_cast<NSView*>(this));
+#else
+    return NSArray::array();
+#endif
+}
+
+void NSView::dragImage(NSImage* image, NSPoint imageLocation, NSSize initialOffset, NSEvent* event,
+                       NSPasteboard* pasteboard, id sourceObject, BOOL slideBack)
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSDragSession::dragImage(this, image, imageLocation, initialOffset, event, pasteboard, sourceObject, slideBack);
+#else
+    (void)image, (void)imageLocation, (void)initialOffset, (void)event, (void)pasteboard, (void)sourceObject,
+        (void)slideBack;
+#endif
 }

@@ -9,6 +9,11 @@
 #include "ViewDrawing.h"
 #include "WindowBackend.h"
 
+#ifdef TK_APPKIT_HAS_WIDGETS
+#include <AppKit/NSSheets.h>
+#include <AppKit/NSTextView.h>
+#endif
+
 #include <CoreFoundation/CoreFoundation.h>
 #include <CoreGraphics/CGCairo.h>
 
@@ -122,6 +127,9 @@ void NSWindow::dealloc()
     }
     if (mMouseDownView) mMouseDownView->release();
     mMouseDownView = nil;
+#ifdef TK_APPKIT_HAS_WIDGETS
+    NSTextView::releaseFieldEditorForWindow(this);
+#endif
     if (mTitle) mTitle->release();
     mBackend.reset();
     NSResponder::dealloc();
@@ -594,3 +602,34 @@ NSClassTable<NSWindow> NSWindow::classTable()
                         {"performClose:", &NSWindow::performClose}},
             .outlets = {{"delegate", &NSWindow::mDelegate}}};
 }
+
+// Parts the widgets keep -----------------------------------------------------------
+
+NSText* NSWindow::fieldEditor(BOOL createFlag, id object)
+{
+    (void)object;
+#ifdef TK_APPKIT_HAS_WIDGETS
+    return NSTextView::fieldEditorForWindow(this, createFlag);
+#else
+    (void)createFlag;
+    return nullptr;
+#endif
+}
+
+NSWindow* NSWindow::attachedSheet() const noexcept
+{
+#ifdef TK_APPKIT_HAS_WIDGETS
+    return NSSheets::attachedSheet(const_cast<NSWindow*>(this));
+#else
+    return nil;
+#endif
+}
+
+void NSWindow::endMouseDownTracking()
+{
+    NSView* view = mMouseDownView;
+    mMouseDownView = nil;
+    mMouseDownType = 0;
+    if (view) view->release();
+}
+

@@ -187,6 +187,9 @@ NSDragOperation NSDragSession::dragImage(NSView* view, NSImage* image, NSPoint i
     }
     Tell<id, NSPoint, NSDragOperation>(source, "draggedImage:endedAt:operation:", static_cast<id>(image),
                                        screen, result);
+    // The press belongs to the drag now: its up (taken here, or coming later after a
+    // cancelled drag) is no mouseUp: of the view.
+    if (NSWindow* window = view->window()) window->endMouseDownTracking();
     view->release();
     info->release();
     gDragging = false;

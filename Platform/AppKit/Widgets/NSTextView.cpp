@@ -176,6 +176,17 @@ NSTextView* NSTextView::fieldEditorForWindow(NSWindow* window, BOOL create)
     return editor;
 }
 
+void NSTextView::releaseFieldEditorForWindow(NSWindow* window)
+{
+    if (!window) return;
+    auto& editors = FieldEditors();
+    auto found = editors.find(window->windowNumber());
+    if (found == editors.end()) return;
+    NSTextView* editor = found->second;
+    editors.erase(found);
+    editor->release();
+}
+
 void NSTextView::dealloc()
 {
     for (ColorRun& run : mColorRuns) run.color->release();

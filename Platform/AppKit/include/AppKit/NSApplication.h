@@ -71,6 +71,14 @@ public:
     void abortModal();
     NSWindow* modalWindow() const noexcept { return mModalWindow; }
 
+    // Sheets (NSSheets.h): sheet shown over docWindow, key until endSheet:; the
+    // delegate's didEndSelector — void(NSWindow* sheet, NSInteger returnCode, void*
+    // contextInfo) — is sent at the end. Ending does not order the sheet out. A
+    // window that already takes part in a sheet refuses another (logged).
+    void beginSheet(NSWindow* sheet, NSWindow* docWindow, id modalDelegate, SEL didEndSelector, void* contextInfo);
+    void endSheet(NSWindow* sheet, NSInteger returnCode);
+    void endSheet(NSWindow* sheet); // with NSRunStoppedResponse
+
     // Target/action: sends action (one object argument, the sender) to target, or
     // with no target to the first of: the key window's first responder and its
     // responder chain, the key window's delegate, the application, its delegate,

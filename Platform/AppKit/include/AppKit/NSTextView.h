@@ -30,9 +30,11 @@ public:
     void drawRect(NSRect dirtyRect) override;
 
     // The window's field editor, made on first use when create is YES (else nil
-    // until then). It lives as long as the process and is shared by the window's
-    // fields; it is a field editor that draws no background of its own.
+    // until then). It is shared by the window's fields and kept until the window
+    // goes away (releaseFieldEditorForWindow, from the window's dealloc); it is a
+    // field editor that draws no background of its own.
     static NSTextView* fieldEditorForWindow(NSWindow* window, BOOL create);
+    static void releaseFieldEditorForWindow(NSWindow* window);
 
     static NSClassTable<NSTextView> classTable();
 

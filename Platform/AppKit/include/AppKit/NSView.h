@@ -30,6 +30,8 @@
 
 class NSArray;
 class NSCoder;
+class NSImage;
+class NSPasteboard;
 class NSWindow;
 
 class NSView : public NSSubclass<NSView, NSResponder> {
@@ -116,6 +118,17 @@ public:
     // their tracking rectangles here.
     virtual void resetCursorRects() {}
     void discardCursorRects() {}
+
+    // Drag and drop (NSDragging.h): the pasteboard types the view takes as a
+    // destination, kept until unregistered or the view goes away; a drag started from
+    // mouseDragged: that runs until the button comes up. The drag takes the button's
+    // up: the view gets no mouseUp: for it, only the source's draggedImage:endedAt:
+    // operation:.
+    void registerForDraggedTypes(NSArray* newTypes);
+    void unregisterDraggedTypes();
+    NSArray* registeredDraggedTypes() const; // autoreleased
+    void dragImage(NSImage* image, NSPoint imageLocation, NSSize initialOffset, NSEvent* event,
+                   NSPasteboard* pasteboard, id sourceObject, BOOL slideBack);
 
     virtual NSInteger tag() { return -1; }
     NSView* viewWithTag(NSInteger tag);

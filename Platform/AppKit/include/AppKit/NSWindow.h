@@ -35,6 +35,7 @@
 
 class NSCoder;
 class NSString;
+class NSText;
 class NSView;
 
 namespace AppKitDetail {
@@ -93,6 +94,10 @@ public:
     // and for nil, the window itself becomes first responder.
     NSResponder* firstResponder() const noexcept { return mFirstResponder; }
     BOOL makeFirstResponder(NSResponder* responder);
+    // The text view the window's text fields edit in (NSTextView.h), made on first
+    // use when createFlag is YES, else nil until then; one per window, whatever
+    // object asks. The window keeps it until it goes away.
+    NSText* fieldEditor(BOOL createFlag, id object);
 
     // Ordering and key state. One window of the application is key at a time.
     BOOL isVisible() const noexcept { return mVisible; }
@@ -104,6 +109,8 @@ public:
     void orderOut(id sender);
     virtual void becomeKeyWindow() {}
     virtual void resignKeyWindow() {}
+    // The sheet shown over this window (NSApplication's beginSheet…), or nil.
+    NSWindow* attachedSheet() const noexcept;
 
     // Sends windowWillClose: to the delegate (when it answers it) with the window as
     // the notification's object, orders the window out and releases it when it is
@@ -139,6 +146,10 @@ public:
     // Whether the window shows in an X window, and that window's id (0 headless).
     BOOL isX11Window() const noexcept;
     unsigned long nativeWindowID() const noexcept;
+    // A drag session that took the button's up (or gave up the press) lets the window
+    // forget the view the press went to: the next drag or up of that button reaches
+    // no view until a new mouse-down.
+    void endMouseDownTracking();
 
     // Orders the window front when its interface file says visibleAtLaunch.
     void awakeFromNib() override;
