@@ -52,6 +52,14 @@ std::unique_ptr<SampleBuffer> MakeSampleBuffer(UInt32 frames)
     return buffer;
 }
 
+// The value held to [range.min, range.max]; fallback when it is not a number.
+float HeldToRange(float value, PercussionNoteHost::Range range, float fallback) noexcept
+{
+    if (std::isnan(value))
+        return fallback;
+    return std::clamp(value, range.min, range.max);
+}
+
 UInt32 SamplesOf(const std::unique_ptr<SampleBuffer>& buffer) noexcept
 {
     return buffer ? buffer->frames : 0;
@@ -756,7 +764,12 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
     }
 
     const bool metersRead = mMetersRead.load(std::memory_order_acquire) != 0;
-    const float globalVolume = mKitManager.mGlobalVolume.load(std::memory_order_relaxed);
+    // Gains and pans outside their laws' ranges (a host's raw set, a hand-edited
+    // kit or state) are held to them, so the output stays finite and bounded.
+    const Range volumeRange = StandardParameterRange(kVolume);
+    const Range panRange = StandardParameterRange(kPan);
+    const float globalVolume =
+        HeldToRange(mKitManager.mGlobalVolume.load(std::memory_order_relaxed), {0.0f, volumeRange.max}, 0.0f);
     bool meterUpdated = false;
     bool missingBus = false;
     for (UInt32 p = 0; p < kPadCount; ++p) {
@@ -781,8 +794,8 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
         const UInt32 bus = ToUnsigned(GetPadParameter(pad, kOutputSwitch));
         AUOutputElement* output = GetOutput(bus);
         if (output) {
-            double gain = GetPadParameter(pad, kVolume);
-            const double pan = GetPadParameter(pad, kPan);
+            double gain = HeldToRange(GetPadParameter(pad, kVolume), volumeRange, volumeRange.min);
+            const double pan = HeldToRange(GetPadParameter(pad, kPan), panRange, 0.0f);
             if (bus == 0)
                 gain *= globalVolume;
             OutputStrip& strip = *mOutputStrips[p];

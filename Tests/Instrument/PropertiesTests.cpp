@@ -407,3 +407,37 @@ TEST_F(Properties, CocoaViewIsMissingOutsideTheBundle)
     EXPECT_EQ(Get(*instance, kAudioUnitProperty_CocoaUI, info), fnfErr);
     EXPECT_EQ(info.mCocoaAUViewBundleLocation, nullptr);
 }
+
+TEST_F(Properties, GainsOutsideTheirRangesAreHeldInRender)
+{
+    ASSERT_NOERR(Configure());
+    // The global volume is stored as given; render holds it to the volume law's top.
+    ASSERT_NOERR(Set(*instance, kProperty_GlobalVolume, 1e30f));
+    Float32 stored = 0;
+    ASSERT_NOERR(Get(*instance, kProperty_GlobalVolume, stored));
+    EXPECT_EQ(stored, 1e30f);
+    const float top = object->StandardParameterRange(8).max;
+    for (const float volume : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), 1e30f, -1e30f}) {
+        SetParameter(8, volume);
+        SetParameter(5, volume); // "Pan"
+        NoteOn(0, 36, 127, 0);
+        float peak = 0.0f;
+        bool finite = true;
+        for (int block = 0; block < 12; ++block) {
+            ASSERT_NOERR(RenderBlock(512));
+            for (UInt32 c = 0; c < 2; ++c) {
+                for (const float sample : OutputChannel(c, 512)) {
+                    finite = finite && std::isfinite(sample);
+                    peak = std::max(peak, std::fabs(sample));
+                }
+            }
+        }
+        EXPECT_TRUE(finite) << volume;
+        // One stand-in voice peaks at 1; the pad and the global gain at the law's top.
+        EXPECT_LE(peak, top * top * 1.001f) << volume;
+        std::array<float, 8> meters = Meters();
+        for (const float meter : meters)
+            EXPECT_TRUE(std::isfinite(meter)) << volume;
+    }
+}
