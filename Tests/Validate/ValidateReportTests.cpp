@@ -72,3 +72,36 @@ TEST(ValidateBuffers, MarkerIsANaNNoArithmeticMakes) {
 }
 
 } // namespace
+
+#include "ValidateAllocationProbe.h"
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The probe must see what it is there to see, or its zero counts prove nothing.
+TEST(ValidateAllocationProbe, CountsAllocationsAndLocksWhileOpen) {
+    using tkhost::ValidateAllocationProbe;
+    std::mutex mutex;
+    ValidateAllocationProbe::Start();
+    auto object = std::make_unique<int>(3);
+    void* block = std::malloc(40);
+    // Kept in memory, so the compiler may not leave either allocation out.
+    asm volatile("" : : "g"(object.get()), "g"(block) : "memory");
+    mutex.lock();
+    mutex.unlock();
+    const ValidateAllocationProbe::Counts counts = ValidateAllocationProbe::Stop();
+    std::free(block);
+    EXPECT_GE(counts.allocations, ValidateAllocationProbe::CountsCAllocatorAndLocks() ? 2u : 1u);
+    if (ValidateAllocationProbe::CountsCAllocatorAndLocks()) {
+        EXPECT_GE(counts.locks, 1u);
+    }
+    EXPECT_TRUE(ValidateAllocationProbe::SeesModuleAllocations());
+
+    auto after = std::make_unique<int>(4);
+    asm volatile("" : : "g"(after.get()) : "memory");
+    EXPECT_EQ(ValidateAllocationProbe::Stop().allocations, counts.allocations);
+}
+
+} // namespace

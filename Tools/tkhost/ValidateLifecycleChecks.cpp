@@ -140,7 +140,7 @@ CheckOutcome ChannelConfigurations(ValidateContext& context) {
 std::string ExpectedPrefix(AudioUnitParameterID id) {
     if (id == kParameterCount - 1)
         return "Global:";
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02u:", id / 99 + 1);
     return prefix;
 }

@@ -3,6 +3,8 @@
 #include "ValidateAllocationProbe.h"
 #include "ValidateRenderer.h"
 
+#include <AudioToolbox/AudioUnitUtilities.h>
+
 #include <cstdio>
 
 namespace tkhost {
@@ -44,10 +46,22 @@ CheckOutcome RenderAllocatesNothing(ValidateContext& context) {
         locks += counts.locks;
         if (status != noErr)
             return CheckOutcome::Fail("render expected noErr, got " + StatusText(status));
-        if (i % 100 == 50)
+        // Between renders, changes the instrument's listener hands to the render
+        // thread (cutoff, distortion mix, second-LFO rate), announced as the editor does.
+        if (i % 50 == 25)
             for (UInt32 pad = 0; pad < 3; ++pad)
-                instance->SetParameter(pad * kPadStride + 68,
-                                       static_cast<float>(200 + 50 * (i % 7)));
+                for (const UInt32 index : {68u, 64u, 50u}) {
+                    AudioUnitParameterInfo info{};
+                    const UInt32 id = pad * kPadStride + index;
+                    instance->GetParameterInfo(id, &info);
+                    if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease))
+                        CFRelease(info.cfNameString);
+                    const AudioUnitParameter parameter{instance->Unit(), id, kAudioUnitScope_Global,
+                                                       0};
+                    const float position = static_cast<float>((i / 50) % 10) / 10.0f;
+                    AUParameterSet(nullptr, nullptr, &parameter,
+                                   info.minValue + (info.maxValue - info.minValue) * position, 0);
+                }
     }
     if (allocations != 0 || locks != 0)
         return CheckOutcome::Fail(
@@ -56,7 +70,9 @@ CheckOutcome RenderAllocatesNothing(ValidateContext& context) {
             " locks in " + std::to_string(renders) + " renders");
     if (const std::string problem = renderer.Total().Problem(kPeakLimit); !problem.empty())
         return CheckOutcome::Fail(problem);
-    std::string detail = std::to_string(renders) + " renders with every section on: 0 allocations";
+    std::string detail =
+        std::to_string(renders) +
+        " renders with every section on and announced changes between them: 0 allocations";
     detail += ValidateAllocationProbe::CountsCAllocatorAndLocks()
                   ? " (operator new and the C allocator), 0 locks"
                   : " (operator new; this build counts no locks)";
