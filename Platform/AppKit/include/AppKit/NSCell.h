@@ -4,14 +4,18 @@
 // decimal text). Cells are not views: their control view draws them.
 #pragma once
 
-#include <AppKit/NSMenuItem.h> // NSCellStateValue, NSOnState, NSOffState, NSMixedState
-
 #include <Foundation/NSGeometry.h>
 #include <Foundation/NSObject.h>
 
 class NSImage;
 class NSString;
 class NSView;
+
+// The state of a cell that shows one (a check box, a toggle), also of menu items.
+using NSCellStateValue = NSInteger;
+inline constexpr NSCellStateValue NSOffState = 0;
+inline constexpr NSCellStateValue NSOnState = 1;
+inline constexpr NSCellStateValue NSMixedState = -1;
 
 class NSCell : public NSSubclass<NSCell, NSObject> {
 public:

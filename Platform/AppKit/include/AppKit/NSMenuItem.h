@@ -4,15 +4,12 @@
 // target and the menu that holds it are unretained back references.
 #pragma once
 
+#include <AppKit/NSCell.h> // NSCellStateValue, NSOnState, NSOffState, NSMixedState
+
 #include <Foundation/NSObject.h>
 
 class NSMenu;
 class NSString;
-
-using NSCellStateValue = NSInteger;
-inline constexpr NSCellStateValue NSOffState = 0;
-inline constexpr NSCellStateValue NSOnState = 1;
-inline constexpr NSCellStateValue NSMixedState = -1;
 
 class NSMenuItem : public NSSubclass<NSMenuItem, NSObject> {
 public:
