@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the instrument's kit and pad loaders through the
 // component's kit-file and pad-file properties, as the editor asks for them. A load
 // must never crash or leave a non-finite parameter; a kit it accepted must save,
-// and loading what it saved must change nothing.
+// loading what it saved must change nothing, and what renders afterwards must be
+// finite.
 #include "PercussionNote.h"
 #include "Tarvokinelle.h"
 #include "TarvokinelleProperties.h"
@@ -157,6 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
     AudioTimeStamp timeStamp{};
     AudioUnitRenderActionFlags flags = 0;
-    AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list);
+    if (AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list) == noErr)
+        for (std::size_t i = 0; i < 256; ++i)
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                Fail("the instrument renders a sample that is not finite", 0, left[i], right[i]);
     return 0;
 }

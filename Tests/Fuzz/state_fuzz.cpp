@@ -144,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
     AudioTimeStamp timeStamp{};
     AudioUnitRenderActionFlags flags = 0;
-    AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list);
+    if (AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list) == noErr)
+        for (std::size_t i = 0; i < 256; ++i)
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                Fail("the instrument renders a sample that is not finite", 0, left[i], right[i]);
     return 0;
 }
