@@ -5,7 +5,6 @@
 #include <AppKit/NSPopUpButton.h>
 #include <AppKit/NSSheets.h>
 #include <AppKit/NSTextField.h>
-#include <AppKit/NSWidgetClasses.h>
 #include <AppKit/NSWindow.h>
 
 #include <Foundation/NSAutoreleasePool.h>
@@ -85,7 +84,6 @@ protected:
 
 TEST_F(WidgetIntegrationTest, InterfaceFilesMakeTextFieldsAndPopUpButtons)
 {
-    NSRegisterWidgetClasses();
     EXPECT_NE(objc_getClass("NSTextField"), Nil);
     EXPECT_NE(objc_getClass("NSPopUpButton"), Nil);
 
