@@ -97,6 +97,11 @@ Fixture& TheFixture() {
         f->saved = folder / ("kit_fuzz-" + std::to_string(getpid()) + "-saved.tkpl");
         f->inputURL = FileURL(f->input);
         f->savedURL = FileURL(f->saved);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove(TheFixture().input, error);
+            std::filesystem::remove(TheFixture().saved, error);
+        });
         return f;
     }();
     return *fixture;
