@@ -20,9 +20,10 @@ struct ValidateContext {
     std::mt19937& random;
 };
 
-// The largest sample a correct render may hold: +36 dB, far above what the
-// instrument's gains allow and far below what a runaway produces.
-inline constexpr float kPeakLimit = 64.0f;
+// The largest sample a correct render may hold: +80 dB. A pad's resonant filter at its
+// narrowest Q lifts its centre by up to +60 dB, so random settings legitimately reach
+// peaks of tens; a runaway grows on towards the filters' 1e15 flush ceiling.
+inline constexpr float kPeakLimit = 10000.0f;
 
 // "kAudioUnitErr_InvalidProperty (-10879)"
 std::string StatusText(OSStatus status);
