@@ -3,15 +3,11 @@
 // must never crash or leave a non-finite parameter; a kit it accepted must save,
 // loading what it saved must change nothing, and what renders afterwards must be
 // finite.
-#include "PercussionNote.h"
-#include "Tarvokinelle.h"
+#include "FuzzInstrument.h"
 #include "TarvokinelleProperties.h"
 
-#include <AUBase/AUComponentEntry.h>
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
-#include <Host/AudioUnitInstance.h>
-#include <Host/StreamFormat.h>
 
 #include <array>
 #include <cmath>
@@ -27,43 +23,12 @@ namespace {
 
 using namespace TarvokinelleProperty;
 
-constexpr UInt32 kParameterCount = 298;
-
-// The component's eight voices, as its module holds them.
-class FuzzVoicePool final : public VoicePool {
-public:
-    uint32_t Count() const noexcept override { return 8; }
-    SynthNote* Notes() noexcept override { return &mVoices[0]; }
-    uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
-    void Bind(PercussionNoteHost& host) noexcept override {
-        for (uint32_t slot = 0; slot < 8; ++slot) {
-            mVoices[slot].SetHost(&host);
-            mVoices[slot].SetArenaSlot(slot);
-        }
-    }
-    void Freeze(int32_t pad) noexcept override {
-        for (auto& voice : mVoices)
-            voice.Freeze(pad);
-    }
-
-private:
-    std::array<PercussionNote, 8> mVoices;
-};
-
-class FuzzComponent final : public Tarvokinelle {
-public:
-    explicit FuzzComponent(ComponentInstance instance)
-        : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
-};
-
-extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage) {
-    return AUComponentEntry<FuzzComponent>(params, storage);
-}
+constexpr const char* kProgram = "kit_fuzz";
+using FuzzInstrument::kParameterCount;
+using FuzzInstrument::Values;
 
 [[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
-    std::fprintf(stderr, "kit_fuzz: %s (parameter %u: %g, %g)\n", what, id, static_cast<double>(a),
-                 static_cast<double>(b));
-    std::abort();
+    FuzzInstrument::Fail(kProgram, what, id, a, b);
 }
 
 struct Fixture {
@@ -84,14 +49,7 @@ CFRef<CFURLRef> FileURL(const std::filesystem::path& path) {
 Fixture& TheFixture() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
-        CFPlatform::SetNoticesEchoToStandardError(false);
-        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"),
-                                               FourCC("Pldv"), 0, 0};
-        if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &f->instance) != noErr ||
-            f->instance->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
-            f->instance->SetMaximumFramesPerSlice(256) != noErr ||
-            f->instance->Initialize() != noErr)
-            Fail("the instrument does not open");
+        f->instance = FuzzInstrument::Open(kProgram);
         const auto folder = std::filesystem::temp_directory_path();
         f->input = folder / ("kit_fuzz-" + std::to_string(getpid()) + ".tkpl");
         f->saved = folder / ("kit_fuzz-" + std::to_string(getpid()) + "-saved.tkpl");
@@ -105,13 +63,6 @@ Fixture& TheFixture() {
         return f;
     }();
     return *fixture;
-}
-
-std::vector<float> Values(Host::AudioUnitInstance& instance) {
-    std::vector<float> values(kParameterCount);
-    for (UInt32 id = 0; id < kParameterCount; ++id)
-        instance.GetParameter(id, &values[id]);
-    return values;
 }
 
 OSStatus Kit(Host::AudioUnitInstance& instance, SInt8 op, CFURLRef url, bool preview) {

@@ -2,15 +2,11 @@
 // through the class-info property, as a host hands back a saved document. A restore
 // must never crash or leave a non-finite parameter; the state saved afterwards must
 // restore to the same values.
-#include "PercussionNote.h"
-#include "Tarvokinelle.h"
+#include "FuzzInstrument.h"
 #include "TarvokinelleProperties.h"
 
-#include <AUBase/AUComponentEntry.h>
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
-#include <Host/AudioUnitInstance.h>
-#include <Host/StreamFormat.h>
 
 #include <array>
 #include <cmath>
@@ -23,65 +19,17 @@ namespace {
 
 using namespace TarvokinelleProperty;
 
-constexpr UInt32 kParameterCount = 298;
-
-// The component's eight voices, as its module holds them.
-class FuzzVoicePool final : public VoicePool {
-public:
-    uint32_t Count() const noexcept override { return 8; }
-    SynthNote* Notes() noexcept override { return &mVoices[0]; }
-    uint32_t NoteSize() const noexcept override { return sizeof(PercussionNote); }
-    void Bind(PercussionNoteHost& host) noexcept override {
-        for (uint32_t slot = 0; slot < 8; ++slot) {
-            mVoices[slot].SetHost(&host);
-            mVoices[slot].SetArenaSlot(slot);
-        }
-    }
-    void Freeze(int32_t pad) noexcept override {
-        for (auto& voice : mVoices)
-            voice.Freeze(pad);
-    }
-
-private:
-    std::array<PercussionNote, 8> mVoices;
-};
-
-class FuzzComponent final : public Tarvokinelle {
-public:
-    explicit FuzzComponent(ComponentInstance instance)
-        : Tarvokinelle(instance, std::make_unique<FuzzVoicePool>()) {}
-};
-
-extern "C" OSStatus FuzzEntry(ComponentParameters* params, void* storage) {
-    return AUComponentEntry<FuzzComponent>(params, storage);
-}
+constexpr const char* kProgram = "state_fuzz";
+using FuzzInstrument::kParameterCount;
+using FuzzInstrument::Values;
 
 [[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
-    std::fprintf(stderr, "state_fuzz: %s (parameter %u: %g, %g)\n", what, id,
-                 static_cast<double>(a), static_cast<double>(b));
-    std::abort();
+    FuzzInstrument::Fail(kProgram, what, id, a, b);
 }
 
 Host::AudioUnitInstance& TheInstance() {
-    static Host::AudioUnitInstance* instance = [] {
-        CFPlatform::SetNoticesEchoToStandardError(false);
-        std::unique_ptr<Host::AudioUnitInstance> opened;
-        const ComponentDescription description{kAudioUnitType_MusicDevice, FourCC("tkvl"),
-                                               FourCC("Pldv"), 0, 0};
-        if (Host::AudioUnitInstance::OpenWithEntry(FuzzEntry, description, &opened) != noErr ||
-            opened->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2)) != noErr ||
-            opened->SetMaximumFramesPerSlice(256) != noErr || opened->Initialize() != noErr)
-            Fail("the instrument does not open");
-        return opened.release();
-    }();
+    static Host::AudioUnitInstance* instance = FuzzInstrument::Open(kProgram).release();
     return *instance;
-}
-
-std::vector<float> Values(Host::AudioUnitInstance& instance) {
-    std::vector<float> values(kParameterCount);
-    for (UInt32 id = 0; id < kParameterCount; ++id)
-        instance.GetParameter(id, &values[id]);
-    return values;
 }
 
 // The class-info dictionary of this component, so inputs reach the restore itself.
