@@ -9,11 +9,13 @@ function(tk_add_subdirectories dir)
     endforeach()
 endfunction()
 
-# tk_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
-# One GoogleTest executable, its tests discovered into CTest.
+# tk_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [SERIAL])
+# One GoogleTest executable, its tests discovered into CTest. SERIAL runs each of its
+# tests with nothing else beside it (the programs that start their own X server and
+# wait for windows and synthetic clicks).
 # Label "tsan" marks suites with threads: scripts/test runs them under ThreadSanitizer.
 function(tk_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     target_compile_definitions(${name} PRIVATE
@@ -25,10 +27,14 @@ function(tk_add_test name)
     if("tsan" IN_LIST T_LABELS)
         set(labels tsan)
     endif()
+    set(serial FALSE)
+    if(T_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+        PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
 # tk_add_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program.

@@ -59,29 +59,9 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static NSRect rect(CGFloat x, CGFloat y, CGFloat w, CGFloat h)
-    {
-        NSRect r;
-        r.origin.x = x;
-        r.origin.y = y;
-        r.size.width = w;
-        r.size.height = h;
-        return r;
-    }
-    static NSSize sizeOf(CGFloat w, CGFloat h)
-    {
-        NSSize s;
-        s.width = w;
-        s.height = h;
-        return s;
-    }
-    static NSPoint point(CGFloat x, CGFloat y)
-    {
-        NSPoint p;
-        p.x = x;
-        p.y = y;
-        return p;
-    }
+    static NSRect rect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return NSMakeRect(x, y, w, h); }
+    static NSSize sizeOf(CGFloat w, CGFloat h) { return NSMakeSize(w, h); }
+    static NSPoint point(CGFloat x, CGFloat y) { return NSMakePoint(x, y); }
 
     std::unique_ptr<NSAutoreleaseScope> mPool = std::make_unique<NSAutoreleaseScope>();
     std::vector<CGContextRef> mPorts;

@@ -7,29 +7,9 @@
 
 namespace AppKitDetail {
 
-inline NSRect Rect(double x, double y, double w, double h)
-{
-    NSRect r;
-    r.origin.x = x;
-    r.origin.y = y;
-    r.size.width = w;
-    r.size.height = h;
-    return r;
-}
-inline NSPoint Point(double x, double y)
-{
-    NSPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-inline NSSize Size(double w, double h)
-{
-    NSSize s;
-    s.width = w;
-    s.height = h;
-    return s;
-}
+inline NSRect Rect(double x, double y, double w, double h) { return NSMakeRect(x, y, w, h); }
+inline NSPoint Point(double x, double y) { return NSMakePoint(x, y); }
+inline NSSize Size(double w, double h) { return NSMakeSize(w, h); }
 inline bool IsEmpty(NSRect r) { return !(r.size.width > 0) || !(r.size.height > 0); }
 inline NSRect Intersection(NSRect a, NSRect b)
 {

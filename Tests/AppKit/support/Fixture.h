@@ -10,23 +10,8 @@
 
 #include <gtest/gtest.h>
 
-inline NSRect R(double x, double y, double w, double h)
-{
-    NSRect r;
-    r.origin.x = x;
-    r.origin.y = y;
-    r.size.width = w;
-    r.size.height = h;
-    return r;
-}
-
-inline NSPoint P(double x, double y)
-{
-    NSPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
+inline NSRect R(double x, double y, double w, double h) { return NSMakeRect(x, y, w, h); }
+inline NSPoint P(double x, double y) { return NSMakePoint(x, y); }
 
 class WindowTest : public ::testing::Test {
 protected:
