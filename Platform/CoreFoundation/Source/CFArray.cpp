@@ -5,24 +5,8 @@
 using namespace CFInternal;
 
 namespace {
-const void* RetainCallBack(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void ReleaseCallBack(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
 constexpr CFArrayCallBacks kNullCallBacks{0, nullptr, nullptr, nullptr, nullptr};
 
-// Indents every line after the first of a nested description.
-std::string Indent(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\n')
-            out += "    ";
-    }
-    return out;
-}
 } // namespace
 
 const CFArrayCallBacks kCFTypeArrayCallBacks{0, RetainCallBack, ReleaseCallBack, CFCopyDescription,

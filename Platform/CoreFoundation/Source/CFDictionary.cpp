@@ -7,12 +7,6 @@
 using namespace CFInternal;
 
 namespace {
-const void* RetainCallBack(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void ReleaseCallBack(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
 const void* CopyStringCallBack(CFAllocatorRef, const void* value) {
     // Mutable string keys are copied so that a later change cannot move them.
     if (As<__CFString>(value))
@@ -23,15 +17,6 @@ constexpr CFDictionaryKeyCallBacks kNullKeyCallBacks{0,       nullptr, nullptr,
                                                      nullptr, nullptr, nullptr};
 constexpr CFDictionaryValueCallBacks kNullValueCallBacks{0, nullptr, nullptr, nullptr, nullptr};
 
-std::string Indent(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\n')
-            out += "    ";
-    }
-    return out;
-}
 } // namespace
 
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{

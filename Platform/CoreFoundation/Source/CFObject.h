@@ -83,4 +83,23 @@ template <typename T> T* AsMutable(CFTypeRef cf) noexcept {
 // UTF-8 description of any object ("(null)" for null).
 std::string DescribeObject(CFTypeRef cf);
 
+// The CF-type callbacks of the containers: they retain what they hold.
+inline const void* RetainCallBack(CFAllocatorRef, const void* value) {
+    return CFRetain(value);
+}
+inline void ReleaseCallBack(CFAllocatorRef, const void* value) {
+    CFRelease(value);
+}
+
+// Indents every line after the first of a nested description.
+inline std::string Indent(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '\n')
+            out += "    ";
+    }
+    return out;
+}
+
 } // namespace CFInternal

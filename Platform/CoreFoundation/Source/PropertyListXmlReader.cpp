@@ -43,14 +43,20 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::optional<SInt64> ParseInteger(std::string_view text) {
+// Trims the text and drops one leading "+"; false for an empty number or a sign
+// that "+" may not precede.
+bool StripPlusSign(std::string_view& text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-')
-            return std::nullopt;
+            return false;
     }
-    if (text.empty() || text.front() == '+')
+    return !text.empty() && text.front() != '+';
+}
+
+std::optional<SInt64> ParseInteger(std::string_view text) {
+    if (!StripPlusSign(text))
         return std::nullopt;
     SInt64 value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
@@ -60,13 +66,7 @@ std::optional<SInt64> ParseInteger(std::string_view text) {
 }
 
 std::optional<double> ParseReal(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-')
-            return std::nullopt;
-    }
-    if (text.empty() || text.front() == '+')
+    if (!StripPlusSign(text))
         return std::nullopt;
     double value = 0;
     auto result =
