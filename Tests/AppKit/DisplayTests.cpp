@@ -1,6 +1,8 @@
 #include "support/Fixture.h"
 #include "support/NibFiles.h"
 
+#include <cmath>
+
 class Display : public WindowTest {
 protected:
     void SetUp() override
@@ -87,6 +89,49 @@ TEST_F(Display, AnExceptionInOneDrawRectLeavesTheOthersDrawn)
     EXPECT_TRUE(logged("drawRect failed on purpose"));
     EXPECT_EQ(good->drawCount, 1);
     EXPECT_EQ(window->pixelAtPoint(P(70, 70)), Opaque(0x123456));
+}
+
+namespace {
+
+// A view that draws with values gone wrong: a scale of zero, a layer and text at a
+// NaN point, an image squeezed into an empty rectangle. Each of them is refused.
+class MisdrawingView : public NSSubclass<MisdrawingView, NSView> {
+public:
+    void drawRect(NSRect) override
+    {
+        CGContextRef port = NSGraphicsContext::currentContext()->graphicsPort();
+        const double nan = std::nan("");
+        CGContextSaveGState(port);
+        CGContextConcatCTM(port, CGAffineTransformMakeScale(40, 0));
+        CGContextRestoreGState(port);
+        CGLayerRef layer = CGLayerCreateWithContext(port, CGSizeMake(4, 4), nullptr);
+        CGContextDrawLayerAtPoint(port, CGPointMake(nan, 3), layer);
+        CGLayerRelease(layer);
+        NSStringDrawing::drawAtPoint("text"_ns, NSMakePoint(nan, 1), nil);
+        NSImage* image = NSImage::alloc()->initWithSize(NSMakeSize(4, 4));
+        image->drawInRect(NSMakeRect(0, 0, 0, 10), NSZeroRect, NSCompositeSourceOver, 1.0);
+        image->release();
+        ++draws;
+    }
+    int draws = 0;
+};
+
+} // namespace
+
+TEST_F(Display, AViewDrawingWithSingularOrNaNGeometryLeavesTheViewsAfterItDrawn)
+{
+    auto* bad = static_cast<MisdrawingView*>(MisdrawingView::alloc()->initWithFrame(R(0, 0, 50, 50)));
+    window->contentView()->addSubview(bad);
+    bad->release();
+    RecordingView* good = add("good", R(60, 60, 50, 50));
+    good->fillRGB = 0xFF0000;
+    window->display();
+    EXPECT_EQ(bad->draws, 1);
+    EXPECT_EQ(window->pixelAtPoint(P(70, 70)), Opaque(0xFF0000));
+    // The next pass draws into the same window normally too.
+    good->fillRGB = 0x0000FF;
+    window->display();
+    EXPECT_EQ(window->pixelAtPoint(P(70, 70)), Opaque(0x0000FF));
 }
 
 TEST_F(Display, AViewMarkedOutsideAWindowDrawsWhenItJoinsOne)

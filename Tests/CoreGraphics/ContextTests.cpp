@@ -1,5 +1,6 @@
 #include "BitmapFixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -233,6 +234,94 @@ TEST_F(ContextTest, BitmapLayoutsAreCheckedAndCallerMemoryIsUsed)
     EXPECT_EQ(CGBitmapContextCreate(nullptr, 4, 4, 16, 0, mSpace, kCGImageAlphaPremultipliedFirst), nullptr);
     EXPECT_EQ(CGBitmapContextCreate(nullptr, 0, 4, 8, 0, mSpace, kCGImageAlphaPremultipliedFirst), nullptr);
     EXPECT_EQ(CGBitmapContextGetPixel(nullptr, 0, 0), CGPixel{});
+}
+
+// Operations a control can be led into by a value from outside (a NaN position, a
+// rectangle of zero size): each is refused or draws nothing, and the context keeps
+// drawing normally afterwards, inside the same save and after the restore.
+struct RefusedOperation {
+    const char* name;
+    void (*run)(CGContextRef c, CGLayerRef layer);
+};
+
+const double kNaN = std::nan("");
+const double kInf = INFINITY;
+
+const RefusedOperation kRefusedOperations[] = {
+    {"a zero scale", [](CGContextRef c, CGLayerRef) { CGContextConcatCTM(c, CGAffineTransformMakeScale(40, 0)); }},
+    {"a vanishing scale", [](CGContextRef c, CGLayerRef) { CGContextScaleCTM(c, 1e-300, 1e-300); }},
+    {"an overflowing scale", [](CGContextRef c, CGLayerRef) {
+         CGContextScaleCTM(c, 1e200, 1e200);
+         CGContextScaleCTM(c, 1e200, 1e200);
+     }},
+    {"a NaN translation", [](CGContextRef c, CGLayerRef) { CGContextTranslateCTM(c, kNaN, 3); }},
+    {"an infinite rotation", [](CGContextRef c, CGLayerRef) { CGContextRotateCTM(c, kInf); }},
+    {"a NaN transform", [](CGContextRef c, CGLayerRef) {
+         CGContextConcatCTM(c, CGAffineTransformMake(1, 0, 0, 1, 0, kNaN));
+     }},
+    {"a layer at a NaN point", [](CGContextRef c, CGLayerRef layer) {
+         CGContextDrawLayerAtPoint(c, CGPointMake(kNaN, 3), layer);
+     }},
+    {"a layer in an empty rectangle", [](CGContextRef c, CGLayerRef layer) {
+         CGContextDrawLayerInRect(c, CGRectMake(2, 2, 0, 10), layer);
+     }},
+    {"a rectangle filled at infinity", [](CGContextRef c, CGLayerRef) {
+         CGContextSetRGBFillColor(c, 0, 0, 1, 1);
+         CGContextFillRect(c, CGRectMake(0, 0, kInf, kNaN));
+     }},
+    {"a NaN line width", [](CGContextRef c, CGLayerRef) {
+         CGContextSetLineWidth(c, kNaN);
+         CGContextStrokeRectWithWidth(c, CGRectMake(1, 1, 5, 5), kInf);
+     }},
+};
+
+TEST_F(ContextTest, ARefusedOperationLeavesTheContextDrawingAfterItAndAfterTheRestore)
+{
+    for (const RefusedOperation& op : kRefusedOperations) {
+        SCOPED_TRACE(op.name);
+        CGContextRef c = makeBitmap(20, 20);
+        CGLayerRef layer = CGLayerCreateWithContext(c, CGSizeMake(4, 4), nullptr);
+        const CGAffineTransform before = CGContextGetCTM(c);
+        CGContextSaveGState(c);
+        CGContextTranslateCTM(c, 1, 1);
+        const CGAffineTransform inside = CGContextGetCTM(c);
+        op.run(c, layer);
+        EXPECT_EQ(CGContextGetCTM(c), inside); // a refused transform changes nothing
+        fill(c, CGRectMake(0, 0, 4, 4), 1, 0, 0); // at (1, 1) to (5, 5) of base space
+        CGContextRestoreGState(c);
+        EXPECT_EQ(CGContextGetCTM(c), before);
+        fill(c, CGRectMake(10, 10, 4, 4), 0, 1, 0);
+        EXPECT_TRUE(near(pixel(c, 3, 3), opaque(1, 0, 0)));
+        EXPECT_TRUE(near(pixel(c, 12, 12), opaque(0, 1, 0)));
+        EXPECT_EQ(pixel(c, 17, 3).alpha, 0); // and nothing else was painted
+        CGLayerRelease(layer);
+    }
+}
+
+TEST_F(ContextTest, ANonFiniteClipRectangleClipsEverythingAwayUntilTheRestore)
+{
+    CGContextRef c = makeBitmap(10, 10);
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, CGRectMake(0, 0, kNaN, 10));
+    fill(c, CGRectMake(0, 0, 10, 10), 1, 0, 0);
+    CGContextRestoreGState(c);
+    EXPECT_EQ(pixel(c, 5, 5).alpha, 0);
+    fill(c, CGRectMake(0, 0, 10, 10), 0, 1, 0);
+    EXPECT_TRUE(near(pixel(c, 5, 5), opaque(0, 1, 0)));
+}
+
+TEST_F(ContextTest, ALayerWhoseContextWasLedToASingularScaleRendersAgainNormally)
+{
+    CGContextRef c = makeBitmap(10, 10);
+    CGLayerRef layer = CGLayerCreateWithContext(c, CGSizeMake(10, 10), nullptr);
+    CGContextRef inLayer = CGLayerGetContext(layer);
+    CGContextSaveGState(inLayer);
+    CGContextScaleCTM(inLayer, 0, 10); // a gradient over a rectangle of zero width
+    CGContextRestoreGState(inLayer);
+    fill(inLayer, CGRectMake(0, 0, 10, 10), 0, 0, 1); // the next render of the layer
+    CGContextDrawLayerAtPoint(c, CGPointMake(0, 0), layer);
+    EXPECT_TRUE(near(pixel(c, 5, 5), opaque(0, 0, 1)));
+    CGLayerRelease(layer);
 }
 
 TEST(CGGeometryTest, IntegralInsetIntersectionAndContainment)

@@ -158,6 +158,8 @@ void NSImage::paint(CGContextRef port, const CGAffineTransform& imageToUser, NSR
 {
     cairo_surface_t* surface = ensurePixels();
     if (!port || !surface || !(mSize.width > 0) || !(mSize.height > 0)) return;
+    // An empty or non-finite destination (a zero scale, a NaN point) draws nothing.
+    if (!CGCairoIsUsableTransform(imageToUser)) return;
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);

@@ -15,6 +15,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <cmath>
+
 NSString* const NSFontAttributeName = "NSFont"_ns;
 NSString* const NSForegroundColorAttributeName = "NSColor"_ns;
 NSString* const NSBackgroundColorAttributeName = "NSBackgroundColor"_ns;
@@ -83,6 +85,7 @@ NSSize LogicalSize(PangoLayout* layout)
 void DrawLayout(CGContextRef port, PangoLayout* layout, const TextStyle& style, CGFloat left, CGFloat top,
                 NSSize size, const CGRect* clip)
 {
+    if (!std::isfinite(left) || !std::isfinite(top)) return; // text at a NaN point draws nothing
     const bool downward = CGContextIsUserSpaceFlipped(port);
     CGContextDrawWithCairo(port, [&](cairo_t* cr) {
         cairo_save(cr);
@@ -134,6 +137,7 @@ void NSStringDrawing::drawInRect(NSString* string, NSRect rect, NSDictionary* at
 {
     NSGraphicsContext* context = NSGraphicsContext::currentContext();
     if (!context || !string || !(rect.size.width > 0) || !(rect.size.height > 0)) return;
+    if (!std::isfinite(rect.size.width) || !std::isfinite(rect.size.height)) return;
     CGContextRef port = context->graphicsPort();
     TextStyle style = StyleOf(attributes);
     PangoLayout* layout = MakeLayout(string, style, rect.size.width);

@@ -103,8 +103,35 @@ void PaintPath(CGContext& c, bool stroke, cairo_fill_rule_t rule)
     cairo_path_destroy(path);
 }
 
+bool IsFinite(CGRect r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+// A matrix cairo can work with: finite and invertible. cairo puts a context into a
+// lasting error state for any other (a restore does not clear it), which would drop
+// everything drawn into the context afterwards; such a transform is refused instead.
+bool IsUsable(const cairo_matrix_t& m)
+{
+    return CGCairoIsUsableTransform(CGAffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+}
+
+// User space := t, then the current user space (t applied first), unless either is
+// unusable: then the transform is left as it was.
+void Concat(CGContext& c, const cairo_matrix_t& t)
+{
+    if (!IsUsable(t)) return;
+    cairo_matrix_t current, result;
+    cairo_get_matrix(c.cr, &current);
+    cairo_matrix_multiply(&result, &t, &current);
+    if (IsUsable(result)) cairo_set_matrix(c.cr, &result);
+}
+
+// A rectangle with a non-finite coordinate adds nothing to a path.
 void AddRect(cairo_t* cr, CGRect rect)
 {
+    if (!IsFinite(rect)) return;
     CGRect r = CGRectStandardize(rect);
     cairo_move_to(cr, r.origin.x, r.origin.y);
     cairo_line_to(cr, r.origin.x + r.size.width, r.origin.y);
@@ -156,6 +183,18 @@ CGContextRef CGContextMakeOnSurface(cairo_surface_t* surface, int width, int hei
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     return context;
+}
+
+bool CGCairoIsUsableTransform(CGAffineTransform t)
+{
+    for (double v : {t.a, t.b, t.c, t.d, t.tx, t.ty})
+        if (!std::isfinite(v)) return false;
+    // cairo's own test: the determinant, as it computes it, finite and not zero.
+    const double determinant = t.a * t.d - t.b * t.c;
+    if (!std::isfinite(determinant) || determinant == 0) return false;
+    cairo_matrix_t inverse;
+    cairo_matrix_init(&inverse, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
 }
 
 CGContextRef CGContextCreateWithCairoSurface(cairo_surface_t* surface, int width, int height)
@@ -217,27 +256,38 @@ void CGContextRestoreGState(CGContextRef c)
     c->saved.pop_back();
 }
 
+// A singular or non-finite transform, or one whose result would be, is refused: the
+// transform stays as it was and the rest of the drawing goes on normally.
 void CGContextConcatCTM(CGContextRef c, CGAffineTransform t)
 {
     if (!c) return;
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_transform(c->cr, &m);
+    Concat(*c, m);
 }
 
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty)
 {
-    if (c) cairo_translate(c->cr, tx, ty);
+    if (!c) return;
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, tx, ty);
+    Concat(*c, m);
 }
 
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy)
 {
-    if (c) cairo_scale(c->cr, sx, sy);
+    if (!c) return;
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    Concat(*c, m);
 }
 
 void CGContextRotateCTM(CGContextRef c, CGFloat angle)
 {
-    if (c) cairo_rotate(c->cr, angle);
+    if (!c || !std::isfinite(angle)) return;
+    cairo_matrix_t m;
+    cairo_matrix_init_rotate(&m, angle);
+    Concat(*c, m);
 }
 
 CGAffineTransform CGContextGetCTM(CGContextRef c)
@@ -264,7 +314,7 @@ CGPoint CGContextConvertPointToUserSpace(CGContextRef c, CGPoint point)
 
 void CGContextSetLineWidth(CGContextRef c, CGFloat width)
 {
-    if (c) cairo_set_line_width(c->cr, std::max(width, 0.0));
+    if (c && std::isfinite(width)) cairo_set_line_width(c->cr, std::max(width, 0.0));
 }
 
 void CGContextSetLineJoin(CGContextRef c, CGLineJoin join)
@@ -444,7 +494,7 @@ void CGContextDrawPath(CGContextRef c, CGPathDrawingMode mode)
 
 void CGContextFillRect(CGContextRef c, CGRect rect)
 {
-    if (!c) return;
+    if (!c || !IsFinite(rect)) return;
     cairo_new_path(c->cr);
     AddRect(c->cr, rect);
     PaintPath(*c, false, CAIRO_FILL_RULE_WINDING);
@@ -452,7 +502,7 @@ void CGContextFillRect(CGContextRef c, CGRect rect)
 
 void CGContextStrokeRect(CGContextRef c, CGRect rect)
 {
-    if (!c) return;
+    if (!c || !IsFinite(rect)) return;
     cairo_new_path(c->cr);
     AddRect(c->cr, rect);
     PaintPath(*c, true, CAIRO_FILL_RULE_WINDING);
@@ -460,16 +510,16 @@ void CGContextStrokeRect(CGContextRef c, CGRect rect)
 
 void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width)
 {
-    if (!c) return;
+    if (!c || !std::isfinite(width)) return;
     double previous = cairo_get_line_width(c->cr);
-    cairo_set_line_width(c->cr, std::max(width, 0.0));
+    CGContextSetLineWidth(c, width);
     CGContextStrokeRect(c, rect);
     cairo_set_line_width(c->cr, previous);
 }
 
 void CGContextClearRect(CGContextRef c, CGRect rect)
 {
-    if (!c) return;
+    if (!c || !IsFinite(rect)) return;
     cairo_path_t* path = cairo_copy_path(c->cr);
     cairo_save(c->cr);
     cairo_new_path(c->cr);
@@ -495,12 +545,13 @@ void CGContextEOClip(CGContextRef c)
     cairo_clip(c->cr);
 }
 
+// A rectangle with a non-finite coordinate clips to nothing (until the next restore).
 void CGContextClipToRect(CGContextRef c, CGRect rect)
 {
     if (!c) return;
     cairo_path_t* path = cairo_copy_path(c->cr);
     cairo_new_path(c->cr);
-    AddRect(c->cr, rect);
+    AddRect(c->cr, IsFinite(rect) ? rect : CGRectZero);
     cairo_set_fill_rule(c->cr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(c->cr);
     cairo_append_path(c->cr, path);
@@ -568,12 +619,19 @@ void CGLayerRelease(CGLayerRef layer) { CGObjectRelease(layer); }
 CGSize CGLayerGetSize(CGLayerRef layer) { return layer ? layer->size : CGSizeZero; }
 CGContextRef CGLayerGetContext(CGLayerRef layer) { return layer ? layer->context : nullptr; }
 
+// A rectangle that is empty or not finite draws nothing (its scale would be singular).
 void CGContextDrawLayerInRect(CGContextRef c, CGRect rect, CGLayerRef layer)
 {
-    if (!c || !layer) return;
-    cairo_surface_flush(layer->surface);
+    if (!c || !layer || !IsFinite(rect)) return;
     const double sx = rect.size.width / layer->size.width;
     const double sy = rect.size.height / layer->size.height;
+    cairo_matrix_t place;
+    cairo_matrix_init(&place, sx, 0, 0, sy, rect.origin.x, rect.origin.y);
+    cairo_matrix_t current, result;
+    cairo_get_matrix(c->cr, &current);
+    cairo_matrix_multiply(&result, &place, &current);
+    if (!IsUsable(place) || !IsUsable(result)) return;
+    cairo_surface_flush(layer->surface);
     PaintSource(
         *c,
         [&](cairo_t* g) {

@@ -23,6 +23,11 @@ cairo_surface_t* CGContextGetCairoSurface(CGContextRef context);
 // the context's alpha, blend mode and shadow. paint leaves the cairo state as it
 // found it (save and restore inside) and draws only with OVER.
 void CGContextDrawWithCairo(CGContextRef context, const std::function<void(cairo_t*)>& paint);
+// Whether cairo can draw through the transform: finite and invertible. A cairo
+// context fails for good on any other transform, so drawing code that sets one
+// directly checks it first and draws nothing when it is not usable (the context's
+// own transform functions refuse such a transform).
+bool CGCairoIsUsableTransform(CGAffineTransform t);
 // The graphics state's alpha (CGContextSetAlpha).
 CGFloat CGContextGetAlpha(CGContextRef context);
 // Whether user space has y growing downward on the target's picture.

@@ -2,6 +2,13 @@
 // lower left, y growing upward, one unit per pixel. The graphics state (transform,
 // clip, colours, line attributes, alpha, shadow) is saved and restored as a stack;
 // the current path is not part of it. Main thread or one thread per context.
+//
+// Values gone wrong do not spoil a context: a transform that is singular or not
+// finite, or that would leave user space so, is refused (the transform stays as it
+// was); a rectangle with a coordinate that is not finite fills, strokes and adds
+// nothing and clips to nothing; a layer drawn at such a point or into such (or an
+// empty) rectangle draws nothing; a line width that is not finite is ignored.
+// Everything drawn afterwards draws normally.
 #pragma once
 
 #include <CoreGraphics/CGAffineTransform.h>
