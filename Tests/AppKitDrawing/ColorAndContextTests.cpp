@@ -1,5 +1,7 @@
 #include "DrawingFixture.h"
 
+#include <utility>
+
 #include <AppKit/Gestalt.h>
 #include <AppKit/NSShadow.h>
 
@@ -160,9 +162,51 @@ TEST_F(RectDrawingTest, RectFillCopiesAndFrameRectFramesTheInside)
     EXPECT_TRUE(near(pixel(port, 12, 14), CGPixel{255, 0, 0, 255}));
     EXPECT_TRUE(near(pixel(port, 16, 17), CGPixel{0, 255, 0, 255}));
     EXPECT_TRUE(near(pixel(port, 9, 14), CGPixel{255, 0, 0, 255}));
-    NSColor::blackColor()->set();
-    NSFrameRectWithWidth(rect(10, 10, 8, 8), 0); // nothing
-    EXPECT_TRUE(near(pixel(port, 10, 14), CGPixel{0, 255, 0, 255}));
+}
+
+// Width 0 frames and strokes are hairlines, one device pixel wide whatever the
+// transform, as on the platform (the bar and simple sliders frame their bars so).
+TEST_F(RectDrawingTest, AFrameOfWidthZeroIsAHairlineOneDevicePixelWide)
+{
+    for (const double scale : {1.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        CGContextRef port = begin(80, 40);
+        CGContextScaleCTM(port, scale, scale);
+        NSColor::blackColor()->set();
+        NSFrameRectWithWidth(rect(2, 2, 10, 10), 0); // base space 2s .. 12s on each axis
+        const int low = static_cast<int>(2 * scale), high = static_cast<int>(12 * scale) - 1;
+        const int mid = static_cast<int>(7 * scale);
+        for (const auto& [x, y] : {std::pair{low, mid}, {high, mid}, {mid, low}, {mid, high}})
+            EXPECT_TRUE(near(pixel(port, x, y), CGPixel{0, 0, 0, 255})) << x << ", " << y;
+        for (const auto& [x, y] : {std::pair{low + 1, mid}, {high - 1, mid}, {mid, low + 1}, {mid, mid}})
+            EXPECT_EQ(pixel(port, x, y).alpha, 0) << x << ", " << y;
+        NSFrameRectWithWidth(rect(20, 2, 5, 5), -1); // a negative width frames the same way
+        EXPECT_EQ(pixel(port, static_cast<int>(20 * scale), mid / 2).alpha, 255);
+    }
+}
+
+TEST_F(RectDrawingTest, AStrokeOfWidthZeroIsAHairlineOneDevicePixelWide)
+{
+    for (const double scale : {1.0, 4.0}) {
+        SCOPED_TRACE(scale);
+        CGContextRef port = begin(40, 40);
+        CGContextScaleCTM(port, scale, scale);
+        NSBezierPath* line = NSBezierPath::bezierPath();
+        // Along the centre of base-space row 10, so that one pixel row is covered whole.
+        line->moveToPoint(point(0, 10.5 / scale));
+        line->lineToPoint(point(30 / scale, 10.5 / scale));
+        line->setLineWidth(0);
+        NSColor::blackColor()->set();
+        line->stroke();
+        EXPECT_TRUE(near(pixel(port, 5, 10), CGPixel{0, 0, 0, 255}));
+        EXPECT_EQ(pixel(port, 5, 9).alpha, 0);
+        EXPECT_EQ(pixel(port, 5, 11).alpha, 0);
+        CGContextSetLineWidth(port, 0); // the Core Graphics stroke as well
+        CGContextStrokeRect(port, CGRectMake(20.5 / scale, 20.5 / scale, 10 / scale, 10 / scale));
+        EXPECT_TRUE(near(pixel(port, 25, 20), CGPixel{0, 0, 0, 255}));
+        EXPECT_EQ(pixel(port, 25, 21).alpha, 0);
+        EXPECT_EQ(pixel(port, 25, 19).alpha, 0);
+    }
 }
 
 TEST_F(RectDrawingTest, AShadowFromColourOffsetAndBlur)

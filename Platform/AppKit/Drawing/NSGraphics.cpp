@@ -3,6 +3,7 @@
 #include <AppKit/NSGraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -47,10 +48,20 @@ void NSRectFill(NSRect rect) { NSRectFillUsingOperation(rect, NSCompositeCopy); 
 
 void NSFrameRectWithWidthUsingOperation(NSRect rect, CGFloat width, NSCompositingOperation operation)
 {
+    CGContextRef port = CurrentPort();
     CGRect r = CGRectStandardize(NSRectToCGRect(rect));
-    if (width <= 0 || CGRectIsEmpty(r)) return;
-    const CGFloat w = std::min(width, r.size.width / 2);
-    const CGFloat h = std::min(width, r.size.height / 2);
+    if (!port || std::isnan(width) || CGRectIsEmpty(r)) return;
+    CGFloat bandX = width, bandY = width;
+    if (width <= 0) {
+        // Hairline bands: one device pixel, in user units along each axis.
+        const CGAffineTransform t = CGContextGetCTM(port);
+        const CGFloat pixelsPerUnitX = std::hypot(t.a, t.b), pixelsPerUnitY = std::hypot(t.c, t.d);
+        if (!(pixelsPerUnitX > 0) || !(pixelsPerUnitY > 0)) return;
+        bandX = 1 / pixelsPerUnitX;
+        bandY = 1 / pixelsPerUnitY;
+    }
+    const CGFloat w = std::min(bandX, r.size.width / 2);
+    const CGFloat h = std::min(bandY, r.size.height / 2);
     const CGFloat x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
     // Bottom and top bands across the whole width, then the sides between them.
     NSRectFillUsingOperation(NSRectFromCGRect(CGRectMake(x0, y0, r.size.width, h)), operation);

@@ -75,6 +75,22 @@ DeviceBox ClipBox(const CGContext& c)
     return box;
 }
 
+// Strokes the current path; a line width of 0 strokes a hairline one device pixel
+// wide whatever the transform, the thinnest line the device can show, as the platform
+// does (cairo would draw nothing).
+void Stroke(cairo_t* cr)
+{
+    if (cairo_get_line_width(cr) > 0) {
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr); // the path stays where it is: cairo keeps it in device space
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 // Fills or strokes the current path with the state's colour, alpha, blend mode and
 // shadow, and clears it.
 void PaintPath(CGContext& c, bool stroke, cairo_fill_rule_t rule)
@@ -86,7 +102,7 @@ void PaintPath(CGContext& c, bool stroke, cairo_fill_rule_t rule)
         cairo_save(cr);
         cairo_set_operator(cr, OperatorFor(c.state.blend));
         cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3] * c.state.alpha);
-        stroke ? cairo_stroke(cr) : cairo_fill(cr);
+        stroke ? Stroke(cr) : cairo_fill(cr);
         cairo_restore(cr);
         return;
     }
@@ -97,7 +113,7 @@ void PaintPath(CGContext& c, bool stroke, cairo_fill_rule_t rule)
         cairo_new_path(g);
         cairo_append_path(g, path);
         cairo_set_source_rgba(g, color[0], color[1], color[2], color[3]);
-        stroke ? cairo_stroke(g) : cairo_fill(g);
+        stroke ? Stroke(g) : cairo_fill(g);
         cairo_restore(g);
     });
     cairo_path_destroy(path);

@@ -82,7 +82,8 @@ public:
     void setWindingRule(NSWindingRule rule) { mWindingRule = rule; }
 
     // Drawing in the current context with its fill or stroke colour; nothing without
-    // a current context. A negative line width strokes the thinnest line (0).
+    // a current context. A line width of 0 (or a negative one) strokes the thinnest
+    // line the device shows: a hairline one pixel wide.
     void fill();
     void stroke();
     // Narrows the current clip to the filled path.

@@ -56,8 +56,9 @@ inline NSSize NSSizeFromCGSize(CGSize s)
 // Fills the rectangle replacing what was there (copy), as the platform does.
 void NSRectFill(NSRect rect);
 void NSRectFillUsingOperation(NSRect rect, NSCompositingOperation operation);
-// Frames the inside of the rectangle with bands width thick (copy); a width of 0
-// draws nothing. NSFrameRect is width 1.
+// Frames the inside of the rectangle with bands width thick (copy); a width of 0 (or
+// a negative one) frames it with hairline bands one device pixel thick, as a stroke
+// of width 0 draws. NSFrameRect is width 1.
 void NSFrameRect(NSRect rect);
 void NSFrameRectWithWidth(NSRect rect, CGFloat width);
 void NSFrameRectWithWidthUsingOperation(NSRect rect, CGFloat width, NSCompositingOperation operation);

@@ -57,7 +57,9 @@ void CGContextRotateCTM(CGContextRef context, CGFloat angle);
 CGAffineTransform CGContextGetCTM(CGContextRef context); // user space to base space
 CGPoint CGContextConvertPointToDeviceSpace(CGContextRef context, CGPoint point);
 CGPoint CGContextConvertPointToUserSpace(CGContextRef context, CGPoint point);
-void CGContextSetLineWidth(CGContextRef context, CGFloat width); // user units at stroke time
+// User units at stroke time; 0 (or a negative width) strokes a hairline one device
+// pixel wide, as thin as the device can show.
+void CGContextSetLineWidth(CGContextRef context, CGFloat width);
 void CGContextSetLineJoin(CGContextRef context, CGLineJoin join);
 void CGContextSetLineCap(CGContextRef context, CGLineCap cap);
 void CGContextSetMiterLimit(CGContextRef context, CGFloat limit);
