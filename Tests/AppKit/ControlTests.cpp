@@ -139,3 +139,28 @@ TEST_F(Controls, BoxSizesItsContentViewAndReleasesTheOldOne)
     box->setBorderType(NSLineBorder);
     EXPECT_TRUE(NSEqualRects(other->frame(), R(1, 1, 98, 78)));
 }
+
+TEST_F(Controls, ACellKnowsItsControlViewBeforeItsOwnInitialiserRuns)
+{
+    auto* control = static_cast<GeometryControl*>(GeometryControl::alloc()->initWithFrame(R(5, 5, 70, 30)));
+    auto* cell = dynamic_cast<GeometryCell*>(control->cell());
+    ASSERT_NE(cell, nil);
+    EXPECT_FALSE(cell->fromFile);
+    EXPECT_TRUE(NSEqualRects(cell->boundsAtInit, R(0, 0, 70, 30)));
+    EXPECT_EQ(cell->controlView(), control);
+    control->release();
+}
+
+TEST_F(Controls, TheToolkitsTrackingHighlightsTheCellThroughItsOwnSetter)
+{
+    auto* control = static_cast<GeometryControl*>(GeometryControl::alloc()->initWithFrame(R(10, 10, 50, 20)));
+    window->contentView()->addSubview(control);
+    control->release();
+    auto* cell = static_cast<GeometryCell*>(control->cell());
+    TkEventDriver user(window);
+    user.mouseDown(P(20, 20));
+    user.dragTo(P(150, 150)); // out: no longer highlighted
+    user.dragTo(P(21, 21));
+    user.mouseUp(P(21, 21));
+    EXPECT_EQ(cell->highlights, (std::vector<bool>{true, false, true, false}));
+}

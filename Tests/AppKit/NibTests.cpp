@@ -186,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "<string>button</string>\n          <key>class</key>", "two objects called \"button\""},
         Breakage{"unknown setting", "<key>title</key><string>Press</string>", "<key>colour</key><string>Press</string>",
                  "unknown setting colour"},
+        Breakage{"unknown cell class", "<key>title</key><string>Press</string>",
+                 "<key>cellClass</key><string>NSKnobCell</string>", "NSKnobCell is not a cell class for NSButton"},
+        Breakage{"cell class of another control", "<key>title</key><string>Press</string>",
+                 "<key>cellClass</key><string>NSTextFieldCell</string>",
+                 "NSTextFieldCell is not a cell class for NSButton"},
         Breakage{"setting on a controller", "<key>class</key><string>NibController</string>",
                  "<key>class</key><string>NibController</string><key>frame</key><string>{{0, 0}, {1, 1}}</string>",
                  "unknown setting frame"},
@@ -202,6 +207,32 @@ INSTANTIATE_TEST_SUITE_P(
         for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+TEST_F(InterfaceFiles, AControlMakesTheCellClassItsFileNamesWithItsOwnCoder)
+{
+    GeometryCell::classObject();
+    std::string text = PanelNib();
+    const std::string title = "<key>title</key><string>Press</string>";
+    text.replace(text.find(title), title.size(),
+                 title + "<key>cellClass</key><string>GeometryCell</string><key>cellMark</key><string>m</string>");
+    NSNib* nib = NSNib::alloc()->initWithContentsOfFile(
+        NSString::stringWithStdString(WriteFile(NibFolder() + "/CellClass.nib", text)));
+    ASSERT_NE(nib, nil);
+    NibController* o = owner("owner");
+    NSArray* top = nil;
+    ASSERT_TRUE(nib->instantiateNibWithOwner(o, &top));
+    auto* cell = dynamic_cast<GeometryCell*>(o->button->cell());
+    ASSERT_NE(cell, nil);
+    EXPECT_TRUE(cell->fromFile);
+    EXPECT_TRUE(NSEqualRects(cell->boundsAtInit, R(0, 0, 80, 24))); // the control's bounds, already set
+    ASSERT_NE(cell->mark, nil);
+    EXPECT_EQ(cell->mark->stdString(), "m");
+    EXPECT_EQ(o->button->title()->stdString(), "Press"); // the button's own settings still apply
+    EXPECT_EQ(o->button->action(), sel("buttonPressed:"));
+    ReleaseAll(top);
+    nib->release();
+    o->release();
+}
 
 TEST_F(InterfaceFiles, AFileOwnerConnectionWithoutAnOwnerFails)
 {

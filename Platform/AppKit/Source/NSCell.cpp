@@ -21,6 +21,11 @@ NSCell* NSCell::initTextCell(NSString* string)
     return this;
 }
 
+NSCell* NSCell::initWithCoder(NSCoder*)
+{
+    return initTextCell(NSString::string());
+}
+
 NSCell* NSCell::initImageCell(NSImage* image)
 {
     if (!NSObject::init()) return nil;

@@ -5,6 +5,7 @@
 #include <AppKit/NSCoder.h>
 #include <AppKit/NSEvent.h>
 
+#include <Foundation/NSLog.h>
 #include <Foundation/NSString.h>
 
 Class NSControl::cellClass()
@@ -12,27 +13,43 @@ Class NSControl::cellClass()
     return NSActionCell::classObject();
 }
 
-void NSControl::makeCell()
+bool NSControl::makeCell(NSCoder* coder)
 {
     Class cls = cellClass();
+    if (coder && coder->containsValueForKey("cellClass"_ns)) {
+        auto* name = dynamic_cast<NSString*>(coder->decodeObjectForKey("cellClass"_ns));
+        Class named = name ? NSClassFromString(name) : Nil;
+        if (!named || !cls || !named->isSubclassOfClass(cls)) {
+            NSLog("AppKit: %s is not a cell class for %s", name ? name->UTF8String() : "(no name)",
+                  getClass()->name().c_str());
+            return false;
+        }
+        cls = named;
+    }
     NSCell* cell = cls ? dynamic_cast<NSCell*>(cls->alloc()) : nil;
-    if (!cell) return;
-    if (!cell->initTextCell(NSString::string())) return;
-    setCell(cell);
-    cell->release();
+    if (!cell) return true; // a control without a cell
+    cell->setControlView(this);
+    NSCell* made = coder ? cell->initWithCoder(coder) : cell->initTextCell(NSString::string());
+    if (!made) return false;
+    setCell(made);
+    made->release();
+    return true;
 }
 
 NSControl* NSControl::initWithFrame(NSRect frameRect)
 {
     if (!NSView::initWithFrame(frameRect)) return nil;
-    makeCell();
+    makeCell(nil);
     return this;
 }
 
 NSControl* NSControl::initWithCoder(NSCoder* coder)
 {
     if (!NSView::initWithCoder(coder)) return nil;
-    makeCell();
+    if (!makeCell(coder)) {
+        release();
+        return nil;
+    }
     if (coder->containsValueForKey("tag"_ns)) setTag(coder->decodeIntegerForKey("tag"_ns));
     if (coder->containsValueForKey("enabled"_ns)) setEnabled(coder->decodeBoolForKey("enabled"_ns));
     if (coder->containsValueForKey("stringValue"_ns))

@@ -82,5 +82,40 @@ public:
     id closedObject = nil;
 };
 
+// A cell that notes what it could see of its control while it was made, and follows
+// the toolkit's highlighting.
+class GeometryCell : public NSSubclass<GeometryCell, NSButtonCell> {
+public:
+    GeometryCell* initTextCell(NSString* string) override
+    {
+        if (controlView()) boundsAtInit = controlView()->bounds();
+        return static_cast<GeometryCell*>(super::initTextCell(string));
+    }
+    GeometryCell* initWithCoder(NSCoder* coder) override
+    {
+        fromFile = true;
+        if (controlView()) boundsAtInit = controlView()->bounds();
+        mark = dynamic_cast<NSString*>(coder->decodeObjectForKey("cellMark"_ns));
+        if (mark) mark->retain();
+        return static_cast<GeometryCell*>(super::initWithCoder(coder));
+    }
+    void setHighlighted(BOOL flag) override
+    {
+        highlights.push_back(flag);
+        super::setHighlighted(flag);
+    }
+    ~GeometryCell() override { NSRelease(mark); }
+
+    NSRect boundsAtInit{};
+    bool fromFile = false;
+    NSString* mark = nil;
+    std::vector<bool> highlights;
+};
+
+class GeometryControl : public NSSubclass<GeometryControl, NSControl> {
+public:
+    Class cellClass() override { return GeometryCell::classObject(); }
+};
+
 // Awake order across a whole load: "controller", "view:<name>", ...
 std::vector<std::string>& AwakeLog();

@@ -7,6 +7,7 @@
 #include <Foundation/NSGeometry.h>
 #include <Foundation/NSObject.h>
 
+class NSCoder;
 class NSImage;
 class NSString;
 class NSView;
@@ -22,6 +23,11 @@ public:
     NSCell* init() override; // a text cell with an empty string
     virtual NSCell* initTextCell(NSString* string);
     virtual NSCell* initImageCell(NSImage* image);
+    // The cell of a control made from an interface file, with the control's coder (a
+    // text cell with an empty string; subclasses read their own settings). A control
+    // sets itself as the cell's control view before either initialiser runs, so that
+    // a cell may take its geometry from the control's bounds.
+    virtual NSCell* initWithCoder(NSCoder* coder);
 
     NSString* stringValue() const; // autoreleased, never nil
     virtual void setStringValue(NSString* string);
@@ -45,7 +51,9 @@ public:
     BOOL isEnabled() const noexcept { return mEnabled; }
     void setEnabled(BOOL enabled) noexcept { mEnabled = enabled; }
     BOOL isHighlighted() const noexcept { return mHighlighted; }
-    void setHighlighted(BOOL highlighted) noexcept { mHighlighted = highlighted; }
+    // The toolkit's tracking (a control's press, a pop-up's menu) highlights the cell
+    // through this; a subclass may follow it.
+    virtual void setHighlighted(BOOL highlighted) { mHighlighted = highlighted; }
     virtual BOOL acceptsFirstResponder() { return mEnabled; }
 
     // The view the cell draws in (set by its control; not retained).

@@ -31,8 +31,10 @@ public:
     virtual Class cellClass();
 
     NSControl* initWithFrame(NSRect frameRect) override;
-    // Besides the view's: "tag", "enabled", "stringValue", "doubleValue",
-    // "integerValue" (see NSNib.h). Target and action are connections of the file.
+    // Besides the view's: "cellClass" (the name of the cell's class: cellClass() or
+    // a subclass of it; the cell is made with initWithCoder: on the same coder),
+    // "tag", "enabled", "stringValue", "doubleValue", "integerValue" (see NSNib.h).
+    // Target and action are connections of the file.
     NSControl* initWithCoder(NSCoder* coder) override;
 
     NSCell* cell() const noexcept { return mCell; }
@@ -78,7 +80,9 @@ protected:
     void dealloc() override;
 
 private:
-    void makeCell();
+    // NO when the interface file names a cell class the control cannot use or the
+    // cell's initialiser fails.
+    bool makeCell(NSCoder* coder);
 
     NSCell* mCell = nil; // retained
     id mTarget = nil;    // not retained; used when the cell keeps none
