@@ -100,6 +100,7 @@ TEST_F(WidgetIntegrationTest, InterfaceFilesMakeTextFieldsAndPopUpButtons)
   <dict><key>id</key><string>menu</string><key>class</key><string>NSPopUpButton</string>
     <key>frame</key><array><real>10</real><real>40</real><real>120</real><real>20</real></array>
     <key>pullsDown</key><true/>
+    <key>transparent</key><true/><key>alignment</key><integer>2</integer><key>arrowPosition</key><integer>0</integer>
     <key>items</key><array><string>File</string><string>Load Kit</string><string>Save Kit</string></array></dict>
 </array>
 <key>outlets</key><array>
@@ -126,6 +127,9 @@ TEST_F(WidgetIntegrationTest, InterfaceFilesMakeTextFieldsAndPopUpButtons)
     EXPECT_EQ(owner->kitName->action(), sel("kitName:"));
     ASSERT_NE(owner->kitFileMenuOutlet, nil);
     EXPECT_TRUE(owner->kitFileMenuOutlet->pullsDown());
+    EXPECT_TRUE(owner->kitFileMenuOutlet->isTransparent());
+    EXPECT_EQ(owner->kitFileMenuOutlet->popUpCell()->alignment(), NSCenterTextAlignment);
+    EXPECT_EQ(owner->kitFileMenuOutlet->popUpCell()->arrowPosition(), NSPopUpNoArrow);
     EXPECT_EQ(owner->kitFileMenuOutlet->numberOfItems(), 3);
     EXPECT_EQ(owner->kitFileMenuOutlet->title()->stdString(), "File");
     EXPECT_EQ(owner->kitFileMenuOutlet->target(), owner);

@@ -190,3 +190,31 @@ TEST_F(PopUpButtonTest, DisabledButtonShowsNoMenu)
 }
 
 } // namespace
+
+// A pop-up button of the kind that would answer the platform's old answer.
+class UnflippedPopUpButton : public NSSubclass<UnflippedPopUpButton, NSPopUpButton> {
+public:
+    BOOL isFlipped() override { return NO; }
+};
+
+TEST_F(PopUpButtonTest, APopUpButtonIsFlippedAndItsArrowPointsDownEitherWay)
+{
+    EXPECT_TRUE(kitMenu->isFlipped());
+    for (NSPopUpButton* button : {static_cast<NSPopUpButton*>(NSPopUpButton::alloc()),
+                                  static_cast<NSPopUpButton*>(UnflippedPopUpButton::alloc())}) {
+        SCOPED_TRACE(button->className()->stdString());
+        button->initWithFrame(NSMakeRect(200, 100, 100, 20));
+        button->setBordered(NO);
+        mainView->addSubview(button);
+        button->release();
+        window->display();
+        // The arrow: four one-point rows from x 286 (the view's 86), 8, 6, 4 and 2
+        // points wide, the widest at the top (window y 111) and the narrowest at the
+        // bottom (window y 108).
+        const std::uint32_t arrow = 0xFF000000u;
+        EXPECT_EQ(window->pixelAtPoint(NSMakePoint(286, 111)), arrow);
+        EXPECT_NE(window->pixelAtPoint(NSMakePoint(286, 108)), arrow);
+        EXPECT_EQ(window->pixelAtPoint(NSMakePoint(289, 108)), arrow);
+        button->removeFromSuperview();
+    }
+}

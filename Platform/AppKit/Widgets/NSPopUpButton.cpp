@@ -30,6 +30,12 @@ NSPopUpButton* NSPopUpButton::initWithCoder(NSCoder* coder)
     if (!cell) return this;
     if (coder->containsValueForKey("pullsDown"_ns)) cell->setPullsDown(coder->decodeBoolForKey("pullsDown"_ns));
     if (coder->containsValueForKey("bordered"_ns)) cell->setBordered(coder->decodeBoolForKey("bordered"_ns));
+    if (coder->containsValueForKey("transparent"_ns))
+        cell->setTransparent(coder->decodeBoolForKey("transparent"_ns));
+    if (coder->containsValueForKey("alignment"_ns))
+        cell->setAlignment(static_cast<NSTextAlignment>(coder->decodeIntegerForKey("alignment"_ns)));
+    if (coder->containsValueForKey("arrowPosition"_ns))
+        cell->setArrowPosition(static_cast<NSPopUpArrowPosition>(coder->decodeIntegerForKey("arrowPosition"_ns)));
     if (auto* items = dynamic_cast<NSArray*>(coder->decodeObjectForKey("items"_ns))) {
         cell->removeAllItems();
         cell->addItemsWithTitles(items);

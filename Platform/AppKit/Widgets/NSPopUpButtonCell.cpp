@@ -210,7 +210,7 @@ NSMenuItem* NSPopUpButtonCell::trackMenuWithFrame(NSRect cellFrame, NSView* cont
     return chosen;
 }
 
-void NSPopUpButtonCell::drawWithFrame(NSRect cellFrame, NSView*)
+void NSPopUpButtonCell::drawWithFrame(NSRect cellFrame, NSView* controlView)
 {
     if (!mTransparent) {
         (isHighlighted() ? NSColor::lightGrayColor() : NSColor::controlColor())->setFill();
@@ -235,9 +235,12 @@ void NSPopUpButtonCell::drawWithFrame(NSRect cellFrame, NSView*)
         NSColor::textColor()->setFill();
         const double ax = cellFrame.origin.x + cellFrame.size.width - kArrowInset - kArrowWidth;
         const double ay = cellFrame.origin.y + (cellFrame.size.height - kArrowHeight) / 2;
-        // A stepped triangle of one-point rows, narrowing toward its point.
-        for (int row = 0; row < static_cast<int>(kArrowHeight); ++row)
-            NSRectFill(NSRect{{ax + row, ay + row}, {kArrowWidth - 2.0 * row, 1}});
+        // A stepped triangle of one-point rows, narrowing down toward its point in a
+        // flipped control view (the pop-up button's own) and in an unflipped one.
+        const bool flipped = controlView && controlView->isFlipped();
+        const int rows = static_cast<int>(kArrowHeight);
+        for (int row = 0; row < rows; ++row)
+            NSRectFill(NSRect{{ax + row, ay + (flipped ? row : rows - 1 - row)}, {kArrowWidth - 2.0 * row, 1}});
     }
 }
 

@@ -17,11 +17,16 @@ public:
     Class cellClass() override;
     NSPopUpButton* initWithFrame(NSRect frameRect) override; // a pop-up
     NSPopUpButton* initWithFrame(NSRect frameRect, BOOL pullsDown);
-    // Besides the button's: "pullsDown" (bool), "bordered" (bool), "items" (an
-    // array of titles) and "selectedIndex".
+    // Besides the button's: "pullsDown" (bool), "bordered" (bool), "transparent"
+    // (bool), "alignment" (an NSTextAlignment), "arrowPosition" (an
+    // NSPopUpArrowPosition), "items" (an array of titles) and "selectedIndex".
     NSPopUpButton* initWithCoder(NSCoder* coder) override;
 
     NSPopUpButtonCell* popUpCell() const;
+
+    // A pop-up button is flipped (origin at the top left), as on the platform: cells
+    // drawn in it, and their images and titles, lay out from the top.
+    BOOL isFlipped() override { return YES; }
 
     NSMenu* menu() const;
     void setMenu(NSMenu* menu);
