@@ -94,11 +94,27 @@ NSString* NSAccessibilityDefaultRole(id element)
     return NSAccessibilityUnknownRole;
 }
 
+namespace {
+
+// Who answers a query for the element: the element when its class lists the query;
+// for a control that does not, its cell when the cell's class does (controls leave
+// their accessibility to their cells, as on the platform); else nobody (nil), and
+// the toolkit answers for the element.
+id Responder(id element, SEL query)
+{
+    if (element->respondsToSelector(query)) return element;
+    if (auto* control = dynamic_cast<NSControl*>(element))
+        if (NSCell* cell = control->cell(); cell && cell->respondsToSelector(query)) return cell;
+    return nil;
+}
+
+} // namespace
+
 id NSAccessibilityAttributeValueOfElement(id element, NSString* attribute)
 {
     if (!element) return nil;
     static const SEL query = sel("accessibilityAttributeValue:");
-    if (element->respondsToSelector(query)) return NSSendMessage<id(id)>(element, query, attribute);
+    if (id responder = Responder(element, query)) return NSSendMessage<id(id)>(responder, query, attribute);
     return NSAccessibilityDefaultAttributeValue(element, attribute);
 }
 
@@ -106,8 +122,8 @@ NSArray* NSAccessibilityAttributeNamesOfElement(id element)
 {
     if (!element) return NSArray::array();
     static const SEL query = sel("accessibilityAttributeNames");
-    if (element->respondsToSelector(query))
-        if (auto* names = dynamic_cast<NSArray*>(NSSendMessage<id()>(element, query))) return names;
+    if (id responder = Responder(element, query))
+        if (auto* names = dynamic_cast<NSArray*>(NSSendMessage<id()>(responder, query))) return names;
     return NSAccessibilityDefaultAttributeNames(element);
 }
 
@@ -115,7 +131,7 @@ BOOL NSAccessibilityIsIgnoredElement(id element)
 {
     if (!element) return YES;
     static const SEL query = sel("accessibilityIsIgnored");
-    if (element->respondsToSelector(query)) return NSSendMessage<BOOL()>(element, query);
+    if (id responder = Responder(element, query)) return NSSendMessage<BOOL()>(responder, query);
     return NSAccessibilityDefaultIsIgnored(element);
 }
 

@@ -56,7 +56,9 @@ BOOL NSAccessibilityDefaultIsIgnored(id element);
 
 // Ask the element: its own accessibilityAttributeValue: (id(id)),
 // accessibilityAttributeNames (id()) or accessibilityIsIgnored (BOOL()) when its
-// class table lists it, otherwise the toolkit's answer. Exceptions go to the caller.
+// class table lists it; for a control that lists none, its cell's when the cell's
+// class lists it (a control speaks through its cell); otherwise the toolkit's
+// answer for the element. Exceptions go to the caller.
 id NSAccessibilityAttributeValueOfElement(id element, NSString* attribute);
 NSArray* NSAccessibilityAttributeNamesOfElement(id element);
 BOOL NSAccessibilityIsIgnoredElement(id element);
