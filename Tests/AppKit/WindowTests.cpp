@@ -51,6 +51,34 @@ TEST_F(Windows, OrderOutHidesWithoutTheDelegateAndShowAgainRestoresKey)
     delegate->release();
 }
 
+// Notes which windows told that they stopped being key.
+class KeyWatcher : public NSSubclass<KeyWatcher, NSObject> {
+public:
+    static NSClassTable<KeyWatcher> classTable()
+    {
+        return {.methods = {{"windowDidResignKey:", &KeyWatcher::windowDidResignKey}}};
+    }
+    void windowDidResignKey(NSNotification* note) { windows.push_back(note->object()); }
+    std::vector<id> windows;
+};
+
+TEST_F(Windows, AWindowThatStopsBeingKeySaysSo)
+{
+    KeyWatcher* watcher = KeyWatcher::allocInit();
+    NSNotificationCenter::defaultCenter()->addObserver(watcher, sel("windowDidResignKey:"),
+                                                       NSWindowDidResignKeyNotification, nil);
+    NSPanel* panel = makePanel();
+    panel->makeKeyAndOrderFront(nil); // the test window resigns
+    panel->orderOut(nil);             // the panel resigns
+    window->makeKeyAndOrderFront(nil);
+    panel->makeKeyAndOrderFront(nil); // the test window again
+    panel->close();                   // and the panel
+    EXPECT_EQ(watcher->windows, (std::vector<id>{window, panel, window, panel}));
+    NSNotificationCenter::defaultCenter()->removeObserver(watcher);
+    panel->release();
+    watcher->release();
+}
+
 TEST_F(Windows, FloatingPanelsSitAboveAndKeepTheirTitle)
 {
     NSPanel* panel = makePanel();

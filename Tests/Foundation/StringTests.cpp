@@ -214,6 +214,24 @@ TEST_F(Strings, LengthsAndIndexesCountUtf16Units)
     EXPECT_EQ(NSString::stringWithStdString("a\xFF")->stdString(), "a\xEF\xBF\xBD");
 }
 
+TEST_F(Strings, ReplacingARangeCountsUTF16UnitsAndRefusesARangePastTheEnd)
+{
+    NSString* name = "Kick 12"_ns;
+    EXPECT_EQ(name->stringByReplacingCharactersInRange(NSMakeRange(5, 2), "127"_ns)->stdString(), "Kick 127");
+    EXPECT_EQ(name->stringByReplacingCharactersInRange(NSMakeRange(0, 0), "A "_ns)->stdString(), "A Kick 12");
+    EXPECT_EQ(name->stringByReplacingCharactersInRange(NSMakeRange(7, 0), "8"_ns)->stdString(), "Kick 128");
+    EXPECT_EQ(name->stringByReplacingCharactersInRange(NSMakeRange(4, 3), ""_ns)->stdString(), "Kick");
+    EXPECT_EQ(name->stringByReplacingCharactersInRange(NSMakeRange(4, 3), nil)->stdString(), "Kick");
+    // A character outside the basic plane is two units.
+    NSString* clef = NSString::stringWithUTF8String("a\xF0\x9D\x84\x9E" "b");
+    EXPECT_EQ(clef->stringByReplacingCharactersInRange(NSMakeRange(1, 2), "-"_ns)->stdString(), "a-b");
+    EXPECT_EQ(Raised([&] { name->stringByReplacingCharactersInRange(NSMakeRange(8, 0), "x"_ns); }).first,
+              "NSRangeException");
+    EXPECT_EQ(Raised([&] { name->stringByReplacingCharactersInRange(NSMakeRange(5, 3), "x"_ns); }).first,
+              "NSRangeException");
+    EXPECT_EQ(name->stdString(), "Kick 12");
+}
+
 TEST_F(Strings, MutableStringsEditAndCopyImmutably)
 {
     NSMutableString* text = NSMutableString::stringWithString("Pad"_ns);

@@ -20,6 +20,7 @@
 #include <Foundation/NSAutoreleasePool.h>
 #include <Foundation/NSException.h>
 #include <Foundation/NSNotification.h>
+#include <Foundation/NSNotificationCenter.h>
 #include <Foundation/NSString.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 using namespace AppKitDetail;
 
 NSString* const NSWindowWillCloseNotification = "NSWindowWillCloseNotification"_ns;
+NSString* const NSWindowDidResignKeyNotification = "NSWindowDidResignKeyNotification"_ns;
 
 namespace {
 
@@ -253,6 +255,8 @@ void NSWindow::becomeKey()
 void NSWindow::resignKey()
 {
     NSCatchAndLog("resignKeyWindow", [&] { resignKeyWindow(); });
+    NSAutoreleaseScope pool;
+    NSNotificationCenter::defaultCenter()->postNotificationName(NSWindowDidResignKeyNotification, this);
 }
 
 void NSWindow::close()

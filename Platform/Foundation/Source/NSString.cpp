@@ -458,6 +458,20 @@ NSString* NSString::substringWithRange(NSRange range) const
     return Make(NSText::FromUtf16(std::u16string_view(units).substr(range.location, range.length)));
 }
 
+NSString* NSString::stringByReplacingCharactersInRange(NSRange range, NSString* replacement) const
+{
+    NSUInteger total = length();
+    if (range.location > total || range.length > total - range.location)
+        NSException::raise(NSRangeException,
+                           "-[NSString stringByReplacingCharactersInRange:withString:]: range {%llu, %llu} beyond "
+                           "bounds %llu",
+                           static_cast<unsigned long long>(range.location),
+                           static_cast<unsigned long long>(range.length), static_cast<unsigned long long>(total));
+    std::u16string units = NSText::ToUtf16(view());
+    units.replace(range.location, range.length, replacement ? NSText::ToUtf16(replacement->view()) : u"");
+    return Make(NSText::FromUtf16(units));
+}
+
 NSString* NSString::lowercaseString() const { return Make(NSText::AsciiLower(view())); }
 
 NSString* NSString::uppercaseString() const

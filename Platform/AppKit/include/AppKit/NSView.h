@@ -52,6 +52,10 @@ public:
     virtual void setBoundsSize(NSSize size);
 
     virtual BOOL isFlipped() { return NO; }
+    // Whether the display pass clips drawRect: to the area being drawn. The pass here
+    // always clips to the marked part of the view's visible area, whatever the view
+    // answers; drawing outside it is never seen.
+    virtual BOOL wantsDefaultClipping() { return YES; }
     // An opaque view paints every pixel of its bounds; nothing relies on it here.
     virtual BOOL isOpaque() { return NO; }
     BOOL isHidden() const noexcept { return mHidden; }

@@ -61,6 +61,9 @@ inline constexpr NSWindowLevel NSFloatingWindowLevel = 3;
 
 // The notification the delegate's windowWillClose: receives.
 extern NSString* const NSWindowWillCloseNotification;
+// Posted (default center, the window as object) when a window stops being key:
+// another window became key, or it was ordered out or closed.
+extern NSString* const NSWindowDidResignKeyNotification;
 
 class NSWindow : public NSSubclass<NSWindow, NSResponder> {
 public:

@@ -92,6 +92,8 @@ public:
     NSString* substringFromIndex(NSUInteger from) const;      // NSRangeException past the end
     NSString* substringToIndex(NSUInteger to) const;          // NSRangeException past the end
     NSString* substringWithRange(NSRange range) const;        // NSRangeException past the end
+    // The text with the range (UTF-16 units) replaced; NSRangeException past the end.
+    NSString* stringByReplacingCharactersInRange(NSRange range, NSString* replacement) const;
     NSString* lowercaseString() const; // ASCII letters
     NSString* uppercaseString() const; // ASCII letters
     NSString* stringByTrimmingWhitespace() const;
