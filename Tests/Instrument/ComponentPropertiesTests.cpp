@@ -7,6 +7,8 @@
 #include <CoreFoundation/CFRef.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 class ComponentProperties : public ComponentFixture {};
 
@@ -14,18 +16,9 @@ TEST_F(ComponentProperties, CocoaViewIsTheEditorBundleInsideTheInstrumentsResour
 {
     const std::filesystem::path view =
         std::filesystem::path(TK_INSTRUMENT_BUNDLE) / "Contents/Resources/TarvokinelleView.bundle";
-    const bool shipped = std::filesystem::exists(view);
-    if (!shipped) {
-        AudioUnitCocoaViewInfo missing{};
-        EXPECT_EQ(instance->GetPropertyValue(kAudioUnitProperty_CocoaUI, &missing), fnfErr);
-        EXPECT_EQ(missing.mCocoaAUViewBundleLocation, nullptr);
-        std::filesystem::create_directories(view / "Contents");
-    }
+    ASSERT_TRUE(std::filesystem::exists(view / "Contents/Info.plist")) << "the build puts the editor bundle there";
     AudioUnitCocoaViewInfo info{};
-    const OSStatus status = instance->GetPropertyValue(kAudioUnitProperty_CocoaUI, &info);
-    if (!shipped)
-        std::filesystem::remove_all(view);
-    ASSERT_EQ(status, noErr);
+    ASSERT_EQ(instance->GetPropertyValue(kAudioUnitProperty_CocoaUI, &info), noErr);
     CFRef<CFURLRef> url(info.mCocoaAUViewBundleLocation); // the caller's to release
     CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
     EXPECT_EQ(std::filesystem::path(CFPlatform::ToStdString(path.get())).lexically_normal(),
@@ -37,4 +30,31 @@ TEST_F(ComponentProperties, CocoaViewIsTheEditorBundleInsideTheInstrumentsResour
               noErr);
     EXPECT_EQ(size, sizeof(AudioUnitCocoaViewInfo));
     EXPECT_FALSE(writable);
+}
+
+// A copy of the component whose resources hold no editor bundle answers file not
+// found and writes nothing.
+TEST(ComponentWithoutEditor, CocoaViewIsFileNotFoundWithoutTheEditorBundle)
+{
+    const std::filesystem::path source(TK_INSTRUMENT_BUNDLE);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tk-no-editor-" + std::to_string(getpid()));
+    const std::filesystem::path copy = folder / "Tarvokinelle.component";
+    std::filesystem::create_directories(copy / "Contents/Resources");
+    std::filesystem::copy(source / "Contents/Info.plist", copy / "Contents/Info.plist");
+    std::filesystem::copy(source / "Contents/x86_64-linux", copy / "Contents/x86_64-linux");
+    {
+        std::string error;
+        auto bundle = Host::ComponentBundle::Open(copy.string(), &error);
+        ASSERT_TRUE(bundle) << error;
+        const ComponentDescription match{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
+        const Host::ComponentInfo* found = bundle->Find(match);
+        ASSERT_NE(found, nullptr);
+        std::unique_ptr<Host::AudioUnitInstance> instance;
+        ASSERT_EQ(Host::AudioUnitInstance::Open(bundle, *found, &instance), noErr);
+        AudioUnitCocoaViewInfo info{};
+        EXPECT_EQ(instance->GetPropertyValue(kAudioUnitProperty_CocoaUI, &info), fnfErr);
+        EXPECT_EQ(info.mCocoaAUViewBundleLocation, nullptr);
+    }
+    std::filesystem::remove_all(folder);
 }
