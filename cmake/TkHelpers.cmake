@@ -56,3 +56,15 @@ function(tk_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# tk_bundle_executable(TARGET BUNDLE NAME): makes the MODULE target the executable of
+# the bundle folder BUNDLE, Contents/x86_64-linux/NAME.so, exporting only what its
+# sources mark visible (the entry points).
+function(tk_bundle_executable target bundle name)
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME ${name}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux)
+endfunction()

@@ -1,10 +1,8 @@
 #include "TaVo_GUIStyle.h"
 
-#include "TaVo_MainThread.h"
+#include "TaVo_SharedInstance.h"
 
 namespace {
-
-TaVo_GUIStyle* gSharedStyle = nil; // made once, never destroyed
 
 NSColor* RGB(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
 {
@@ -23,20 +21,13 @@ TaVo_Gradient* Vertical(NSColor* start, NSColor* end) { return TaVo_Gradient::gr
 
 } // namespace
 
-TaVo_GUIStyle* TaVo_GUIStyle::sharedStyle()
-{
-    TaVo_AssertMainThread("TaVo_GUIStyle");
-    if (!gSharedStyle) alloc()->init();
-    return gSharedStyle;
-}
+TaVo_GUIStyle* TaVo_GUIStyle::sharedStyle() { return TaVo_SharedInstance<TaVo_GUIStyle>::get("TaVo_GUIStyle"); }
 
 id TaVo_GUIStyle::allocWithZone(NSZone*)
 {
-    TaVo_AssertMainThread("TaVo_GUIStyle");
-    if (gSharedStyle) return nil;
-    gSharedStyle = new TaVo_GUIStyle();
-    gSharedStyle->excludeFromLiveCount(); // lives for the process
-    return gSharedStyle;
+    TaVo_GUIStyle* made = TaVo_SharedInstance<TaVo_GUIStyle>::make("TaVo_GUIStyle");
+    if (made) made->excludeFromLiveCount(); // lives for the process
+    return made;
 }
 
 TaVo_GUIStyle* TaVo_GUIStyle::init()

@@ -1,12 +1,6 @@
 #include "TaVo_ImageManager.h"
 
-#include "TaVo_MainThread.h"
-
-namespace {
-
-TaVo_ImageManager* gSharedImageManager = nil; // made once, never destroyed
-
-} // namespace
+#include "TaVo_SharedInstance.h"
 
 const std::array<const char*, TaVo_ImageManager::kImageCount>& TaVo_ImageManager::imageNames()
 {
@@ -19,18 +13,14 @@ const std::array<const char*, TaVo_ImageManager::kImageCount>& TaVo_ImageManager
 
 TaVo_ImageManager* TaVo_ImageManager::sharedImageManager()
 {
-    TaVo_AssertMainThread("TaVo_ImageManager");
-    if (!gSharedImageManager) alloc()->init();
-    return gSharedImageManager;
+    return TaVo_SharedInstance<TaVo_ImageManager>::get("TaVo_ImageManager");
 }
 
 id TaVo_ImageManager::allocWithZone(NSZone*)
 {
-    TaVo_AssertMainThread("TaVo_ImageManager");
-    if (gSharedImageManager) return nil;
-    gSharedImageManager = new TaVo_ImageManager();
-    gSharedImageManager->excludeFromLiveCount(); // lives for the process
-    return gSharedImageManager;
+    TaVo_ImageManager* made = TaVo_SharedInstance<TaVo_ImageManager>::make("TaVo_ImageManager");
+    if (made) made->excludeFromLiveCount(); // lives for the process
+    return made;
 }
 
 TaVo_ImageManager* TaVo_ImageManager::init()

@@ -153,6 +153,26 @@ TEST_F(Gradients, StopsAreGammaCorrectedOnlyOnTheNewerSystemWithThePreferenceOn)
     EXPECT_NEAR(Corrected(start)[3], 0.5585, 1e-4);
 }
 
+TEST_F(Gradients, EachStyleGradientsStopsMadeWithGammaCorrectionInForce)
+{
+    GammaFlags flags(YES, YES);
+    constexpr int kHeight = 64;
+    for (const StyleGradient& g : AxialGradients()) {
+        SCOPED_TRACE(g.name);
+        std::vector<RGBA> corrected;
+        for (const RGBA& stop : g.stops) corrected.push_back(Corrected(stop));
+        TaVo_Gradient* gradient =
+            g.stops.size() == 2
+                ? TaVo_Gradient::gradientWithStartColor(Colour(g.stops[0]), Colour(g.stops[1]), YES)
+                : TaVo_Gradient::gradientWithStartColor(Colour(g.stops[0]), Colour(g.stops[1]), Colour(g.stops[2]), YES);
+        PixelCanvas canvas(4, kHeight);
+        gradient->fillRect(NSMakeRect(0, 0, 4, kHeight));
+        for (int y : {0, 31, 32, kHeight - 1})
+            EXPECT_TRUE(Near(canvas.at(2, y), Premultiplied(AtPosition(corrected, (y + 0.5) / kHeight)))) << "row " << y;
+        gradient->release();
+    }
+}
+
 TEST_F(Gradients, TheStylesGradientsKeepTheGammaOfTheirMaking)
 {
     TaVo_GUIStyle* style = TaVo_GUIStyle::sharedStyle(); // made with the flags as they start

@@ -6,6 +6,8 @@
 #include "TaVo_ImageManager.h"
 #include "TaVo_MainThread.h"
 
+#include "support/LookLists.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -113,12 +115,7 @@ TEST_F(LookObjects, ColoursAreTheListedCalibratedValues)
 
 TEST_F(LookObjects, EveryGradientExists)
 {
-    TaVo_GUIStyle* s = TaVo_GUIStyle::sharedStyle();
-    for (TaVo_Gradient* g : {s->toolbarGradient(), s->rectFillGradient(), s->graphicViewGradient(), s->padGradient(),
-                             s->buttonGradient(), s->highlightGradient(), s->sliderGradient(), s->splitSliderGradient(),
-                             s->sliderKnobGradient(), s->bubbleSliderGradient(), s->meterGradient(),
-                             s->blueLightOnGradient(), s->blueLightOffGradient()})
-        EXPECT_NE(g, nil);
+    for (const auto& [name, gradient] : kStyleGradients) EXPECT_NE((TaVo_GUIStyle::sharedStyle()->*gradient)(), nil) << name;
 }
 
 // This program's folder is its bundle; the build copies the images there as into the
@@ -126,17 +123,9 @@ TEST_F(LookObjects, EveryGradientExists)
 TEST_F(LookObjects, EveryImageIsFoundAndReadable)
 {
     TaVo_ImageManager* images = TaVo_ImageManager::sharedImageManager();
-    using Accessor = NSImage* (TaVo_ImageManager::*)() const noexcept;
-    const Accessor accessors[] = {&TaVo_ImageManager::folderImage,         &TaVo_ImageManager::tarvokinelleLogoImage,
-                                  &TaVo_ImageManager::pvLogoImage,         &TaVo_ImageManager::pvAlertImage,
-                                  &TaVo_ImageManager::lfoSmallSineImage,   &TaVo_ImageManager::lfoSmallTriangleImage,
-                                  &TaVo_ImageManager::lfoSmallSquareImage, &TaVo_ImageManager::lfoSmallRampUpImage,
-                                  &TaVo_ImageManager::lfoSmallRampDownImage, &TaVo_ImageManager::lfoSmallRandomImage,
-                                  &TaVo_ImageManager::powerButtonOnImage,  &TaVo_ImageManager::powerButtonOffImage,
-                                  &TaVo_ImageManager::midiKeyImage};
-    ASSERT_EQ(std::size(accessors), TaVo_ImageManager::kImageCount);
+    ASSERT_EQ(std::size(kImages), TaVo_ImageManager::kImageCount);
     for (std::size_t i = 0; i < TaVo_ImageManager::kImageCount; ++i) {
-        NSImage* image = (images->*accessors[i])();
+        NSImage* image = (images->*kImages[i])();
         ASSERT_NE(image, nil) << TaVo_ImageManager::imageNames()[i];
         EXPECT_TRUE(image->isValid()) << TaVo_ImageManager::imageNames()[i];
         EXPECT_GT(image->size().width, 0) << TaVo_ImageManager::imageNames()[i];

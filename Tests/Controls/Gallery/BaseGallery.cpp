@@ -2,8 +2,8 @@
 // every style, and the bundle's images at their size and enlarged.
 #include "Gallery/GalleryPages.h"
 
-#include "TaVo_GUIStyle.h"
-#include "TaVo_ImageManager.h"
+#include "support/LookLists.h"
+
 #include "TaVo_Rect.h"
 
 #include <utility>
@@ -12,19 +12,10 @@ namespace {
 
 TaVo_GUIStyle* Style() { return TaVo_GUIStyle::sharedStyle(); }
 
-const GalleryPages::Page kGradients("gradients", NSMakeSize(560, 230), [] {
+const GalleryPages::Page kGradientPage("gradients", NSMakeSize(560, 230), [] {
     NSView* page = GalleryPages::makePage(NSMakeSize(560, 230));
-    using Accessor = TaVo_Gradient* (TaVo_GUIStyle::*)() const noexcept;
-    const std::pair<const char*, Accessor> gradients[] = {
-        {"toolbar", &TaVo_GUIStyle::toolbarGradient},       {"rectFill", &TaVo_GUIStyle::rectFillGradient},
-        {"graphicView", &TaVo_GUIStyle::graphicViewGradient}, {"pad", &TaVo_GUIStyle::padGradient},
-        {"button", &TaVo_GUIStyle::buttonGradient},         {"highlight", &TaVo_GUIStyle::highlightGradient},
-        {"slider", &TaVo_GUIStyle::sliderGradient},         {"splitSlider", &TaVo_GUIStyle::splitSliderGradient},
-        {"sliderKnob", &TaVo_GUIStyle::sliderKnobGradient}, {"bubbleSlider", &TaVo_GUIStyle::bubbleSliderGradient},
-        {"meter", &TaVo_GUIStyle::meterGradient},           {"blueLightOn", &TaVo_GUIStyle::blueLightOnGradient},
-        {"blueLightOff", &TaVo_GUIStyle::blueLightOffGradient}};
     int i = 0;
-    for (const auto& [name, gradient] : gradients) {
+    for (const auto& [name, gradient] : kStyleGradients) {
         const double x = 10 + (i % 7) * 78, y = i < 7 ? 125 : 15;
         // On the panel colour the controls use, so that the light gradients show.
         GalleryPages::addDrawing(page, NSMakeRect(x, y + 16, 70, 70), [gradient = gradient] {
@@ -38,25 +29,10 @@ const GalleryPages::Page kGradients("gradients", NSMakeSize(560, 230), [] {
     return page;
 });
 
-const GalleryPages::Page kColours("colours", NSMakeSize(560, 190), [] {
+const GalleryPages::Page kColourPage("colours", NSMakeSize(560, 190), [] {
     NSView* page = GalleryPages::makePage(NSMakeSize(560, 190));
-    using Accessor = NSColor* (TaVo_GUIStyle::*)() const noexcept;
-    const std::pair<const char*, Accessor> colours[] = {
-        {"background", &TaVo_GUIStyle::backgroundColor},     {"sectionFill", &TaVo_GUIStyle::sectionFillColor},
-        {"sectionFrame", &TaVo_GUIStyle::sectionFrameColor}, {"tabOn", &TaVo_GUIStyle::tabOnColor},
-        {"tabOff", &TaVo_GUIStyle::tabOffColor},             {"menu", &TaVo_GUIStyle::menuColor},
-        {"toolBar", &TaVo_GUIStyle::toolBarColor},           {"label", &TaVo_GUIStyle::labelColor},
-        {"numberBox", &TaVo_GUIStyle::numberBoxColor},       {"clipLED", &TaVo_GUIStyle::clipLEDColor},
-        {"controlFill", &TaVo_GUIStyle::controlFillColor},   {"graphicFill", &TaVo_GUIStyle::graphicFillColor},
-        {"graphicStroke", &TaVo_GUIStyle::graphicStrokeColor}, {"dragHandle", &TaVo_GUIStyle::dragHandleColor},
-        {"graphicGuide", &TaVo_GUIStyle::graphicGuideColor}, {"pad", &TaVo_GUIStyle::padColor},
-        {"buttonHighlight", &TaVo_GUIStyle::buttonHighlightColor}, {"frame1", &TaVo_GUIStyle::frame1Color},
-        {"frame2", &TaVo_GUIStyle::frame2Color},             {"frameHiLite", &TaVo_GUIStyle::frameHiLiteColor},
-        {"targetOn", &TaVo_GUIStyle::targetOnColor},         {"targetOff", &TaVo_GUIStyle::targetOffColor},
-        {"genericInactive", &TaVo_GUIStyle::genericInactiveColor}, {"masterMeter", &TaVo_GUIStyle::masterMeterColor},
-        {"alternateMeter", &TaVo_GUIStyle::alternateMeterColor}};
     int i = 0;
-    for (const auto& [name, colour] : colours) {
+    for (const auto& [name, colour] : kStyleColours) {
         const double x = 10 + (i % 7) * 78, y = 145 - (i / 7) * 45;
         GalleryPages::addDrawing(page, NSMakeRect(x, y + 14, 70, 22), [colour = colour] {
             // Over the panel colour, as the controls draw the translucent ones.
@@ -75,7 +51,7 @@ const GalleryPages::Page kColours("colours", NSMakeSize(560, 190), [] {
 
 // Each style filled (the closed ones) or stroked (all), with radius 8, in a flipped
 // drawing space as the controls see theirs, and the hairline of width 0.
-const GalleryPages::Page kRoundedPaths("rounded-paths", NSMakeSize(560, 150), [] {
+const GalleryPages::Page kRoundedPathPage("rounded-paths", NSMakeSize(560, 150), [] {
     NSView* page = GalleryPages::makePage(NSMakeSize(560, 150));
     for (int style = 0; style <= 7; ++style) {
         const double x = 10 + style * 68;
@@ -102,20 +78,11 @@ const GalleryPages::Page kRoundedPaths("rounded-paths", NSMakeSize(560, 150), []
     return page;
 });
 
-const GalleryPages::Page kImages("images", NSMakeSize(560, 330), [] {
+const GalleryPages::Page kImagePage("images", NSMakeSize(560, 330), [] {
     NSView* page = GalleryPages::makePage(NSMakeSize(560, 330));
     TaVo_ImageManager* images = TaVo_ImageManager::sharedImageManager();
-    using Accessor = NSImage* (TaVo_ImageManager::*)() const noexcept;
-    const Accessor accessors[] = {
-        &TaVo_ImageManager::folderImage,        &TaVo_ImageManager::tarvokinelleLogoImage,
-        &TaVo_ImageManager::pvLogoImage,        &TaVo_ImageManager::pvAlertImage,
-        &TaVo_ImageManager::lfoSmallSineImage,  &TaVo_ImageManager::lfoSmallTriangleImage,
-        &TaVo_ImageManager::lfoSmallSquareImage, &TaVo_ImageManager::lfoSmallRampUpImage,
-        &TaVo_ImageManager::lfoSmallRampDownImage, &TaVo_ImageManager::lfoSmallRandomImage,
-        &TaVo_ImageManager::powerButtonOnImage, &TaVo_ImageManager::powerButtonOffImage,
-        &TaVo_ImageManager::midiKeyImage};
     int i = 0;
-    for (Accessor accessor : accessors) {
+    for (ImageAccessor accessor : kImages) {
         NSImage* image = (images->*accessor)();
         const NSSize size = image->size();
         const double x = 10 + (i % 4) * 137, y = 250 - (i / 4) * 80;
