@@ -12,6 +12,8 @@ struct DomainCase {
     const char* expected;
 };
 
+void PrintTo(const DomainCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+
 class DomainFolders : public ::testing::TestWithParam<DomainCase> {
 protected:
     void SetUp() override {
