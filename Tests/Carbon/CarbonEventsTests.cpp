@@ -224,6 +224,8 @@ struct Thrower {
     std::function<void()> raise;
 };
 
+void PrintTo(const Thrower& t, std::ostream* os) { *os << t.name; }
+
 class ThrowingHandlers : public CarbonTest, public ::testing::WithParamInterface<Thrower> {};
 
 TEST_P(ThrowingHandlers, AreLoggedAndCountAsNotHandled)
