@@ -16,7 +16,16 @@ constexpr const char* kPanelTitle = "Plondavertisk: Tarvokinelle";
 // The colour the plain test editor fills itself with (0.2, 0.4, 0.6), premultiplied ARGB.
 constexpr std::uint32_t kEditorColour = 0xFF336699;
 
-class CarbonViewComponent : public BridgeTest {};
+class CarbonViewComponent : public BridgeTest {
+protected:
+    // The instrument with the plain test editor, its view in a host window, shown.
+    void ShowEditorInHostWindow()
+    {
+        OpenInstrumentWithEditor();
+        ASSERT_EQ(OpenViewInWindow(), noErr);
+        window->Show();
+    }
+};
 
 TEST_F(CarbonViewComponent, TheInstrumentNamesTheViewComponentAndTheFoldersHoldIt)
 {
@@ -80,9 +89,7 @@ TEST_F(CarbonViewComponent, AHostWindowAlreadyShowingShowsThePanelAtCreate)
 
 TEST_F(CarbonViewComponent, HidingAndShowingTheHostWindowMovesTheSamePanelAndEditor)
 {
-    OpenInstrumentWithEditor();
-    ASSERT_EQ(OpenViewInWindow(), noErr);
-    window->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     NSPanel* panel = ThePanel();
     ASSERT_NE(panel, nil);
     NSView* editor = panel->contentView();
@@ -101,9 +108,7 @@ TEST_F(CarbonViewComponent, HidingAndShowingTheHostWindowMovesTheSamePanelAndEdi
 
 TEST_F(CarbonViewComponent, ClosingTheHostWindowTakesThePanelAndTheEditorWithIt)
 {
-    OpenInstrumentWithEditor();
-    ASSERT_EQ(OpenViewInWindow(), noErr);
-    window->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     ASSERT_EQ(window->RequestClose(), noErr);
     EXPECT_FALSE(window->IsOpen());
     EXPECT_TRUE(Panels().empty());
@@ -116,9 +121,7 @@ TEST_F(CarbonViewComponent, ClosingTheHostWindowTakesThePanelAndTheEditorWithIt)
 
 TEST_F(CarbonViewComponent, ClosingThePanelClosesTheHostWindowAndReleasesTheControllerOnce)
 {
-    OpenInstrumentWithEditor();
-    ASSERT_EQ(OpenViewInWindow(), noErr);
-    window->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     NSPanel* panel = ThePanel();
     ASSERT_NE(panel, nil);
     panel->performClose(nil); // the panel's close box
@@ -133,9 +136,7 @@ TEST_F(CarbonViewComponent, ClosingThePanelClosesTheHostWindowAndReleasesTheCont
 
 TEST_F(CarbonViewComponent, AViewComponentClosedWithItsWindowOpenTearsTheEditorDownFirst)
 {
-    OpenInstrumentWithEditor();
-    ASSERT_EQ(OpenViewInWindow(), noErr);
-    window->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     ASSERT_EQ(ThePanel()->isVisible(), YES);
     view.reset();
     EXPECT_TRUE(Panels().empty());
@@ -150,9 +151,7 @@ TEST_F(CarbonViewComponent, AViewComponentClosedWithItsWindowOpenTearsTheEditorD
 
 TEST_F(CarbonViewComponent, NothingOfTheEditorPollsTheInstrumentAfterTheViewHasGone)
 {
-    OpenInstrumentWithEditor();
-    ASSERT_EQ(OpenViewInWindow(), noErr);
-    window->Show();
+    ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     window->RequestClose();
     view.reset();
     const int polls = EditorCounts().polls;
