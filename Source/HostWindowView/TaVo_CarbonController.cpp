@@ -118,6 +118,7 @@ void TaVo_CarbonController::setAU(AudioUnit unit)
     NSCatchAndLog("uiViewForAudioUnit:withSize:",
                   [&] { view = AUCocoaUIBaseViewForAudioUnit(factoryClass, unit, kRequestedViewSize); });
     if (!view) return;
+    releaseEditorView();
     theView = NSRetain(view);
     // The panel takes the view's size: a window sizes its content view to itself.
     panel->setContentSize(theView->frame().size);
@@ -172,6 +173,17 @@ void TaVo_CarbonController::windowWillClose(NSNotification* notification)
     release();
 }
 
+void TaVo_CarbonController::releaseEditorView()
+{
+    if (!theView) return;
+    // Out of its superview first: that stops the editor's timer and listeners.
+    NSView* view = theView;
+    theView = nil;
+    NSCatchAndLog("removeFromSuperview", [&] { view->removeFromSuperview(); });
+    if (panel && panel->contentView() == view) panel->setContentView(nil);
+    view->release();
+}
+
 void TaVo_CarbonController::dealloc()
 {
     if (panel) {
@@ -179,14 +191,7 @@ void TaVo_CarbonController::dealloc()
         panel->orderOut(nil);
         if (!mPanelClosing) panel->close();
     }
-    if (theView) {
-        // Out of its superview first: that stops the editor's timer and listeners.
-        NSView* view = theView;
-        theView = nil;
-        NSCatchAndLog("removeFromSuperview", [&] { view->removeFromSuperview(); });
-        if (panel && panel->contentView() == view) panel->setContentView(nil);
-        view->release();
-    }
+    releaseEditorView();
     NSRelease(factoryClass);
     factoryClass = nil;
     NSRelease(panel);

@@ -52,6 +52,7 @@ protected:
 private:
     bool loadEditorFactory(AudioUnit unit);
     bool loadPanel();
+    void releaseEditorView();
 
     AudioUnit mAU = nullptr;
     id factoryClass = nil;              // owned: an instance of the editor bundle's principal class

@@ -116,6 +116,19 @@ TEST_F(CarbonController, PlainInitFindsTheEditorInTheFolders)
     EXPECT_NE(controller->editorView(), nil);
 }
 
+TEST_F(CarbonController, ASecondUnitReplacesTheEditorViewAndTearsTheFirstDown)
+{
+    controller = CreateCarbonController(DummyWindowCallBack, instrument->Unit(), window->Window());
+    ASSERT_NE(controller, nullptr);
+    const int views = EditorCounts().liveViews;
+    NSView* first = controller->editorView();
+    controller->setAU(instrument->Unit());
+    EXPECT_NE(controller->editorView(), first);
+    EXPECT_EQ(ThePanel()->contentView(), controller->editorView());
+    EXPECT_EQ(EditorCounts().liveViews, views);
+    EXPECT_EQ(EditorCounts().runningTimers, views);
+}
+
 TEST(CarbonControllerCalls, ANullControllerIsIgnored)
 {
     EXPECT_EQ(ShowCocoaWindow(nullptr), noErr);
