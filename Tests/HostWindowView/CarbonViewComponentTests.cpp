@@ -25,6 +25,16 @@ protected:
         ASSERT_EQ(OpenViewInWindow(), noErr);
         window->Show();
     }
+    // No panel, and nothing the editor made is still there or running.
+    static void ExpectNothingOfTheEditorLeft()
+    {
+        EXPECT_TRUE(Panels().empty());
+        const TestEditorCounts counts = EditorCounts();
+        EXPECT_EQ(counts.liveViews, 0);
+        EXPECT_EQ(counts.runningTimers, 0);
+        EXPECT_EQ(counts.liveListeners, 0);
+        EXPECT_EQ(counts.liveFactories, 0);
+    }
 };
 
 TEST_F(CarbonViewComponent, TheInstrumentNamesTheViewComponentAndTheFoldersHoldIt)
@@ -111,12 +121,7 @@ TEST_F(CarbonViewComponent, ClosingTheHostWindowTakesThePanelAndTheEditorWithIt)
     ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
     ASSERT_EQ(window->RequestClose(), noErr);
     EXPECT_FALSE(window->IsOpen());
-    EXPECT_TRUE(Panels().empty());
-    const TestEditorCounts counts = EditorCounts();
-    EXPECT_EQ(counts.liveViews, 0);
-    EXPECT_EQ(counts.runningTimers, 0);
-    EXPECT_EQ(counts.liveListeners, 0);
-    EXPECT_EQ(counts.liveFactories, 0);
+    ExpectNothingOfTheEditorLeft();
 }
 
 TEST_F(CarbonViewComponent, ClosingThePanelClosesTheHostWindowAndReleasesTheControllerOnce)
@@ -188,13 +193,8 @@ TEST_F(CarbonViewComponent, RepeatedOpeningAndClosingLeavesNothingBehind)
     for (int round = 1; round <= 6; ++round) cycle(round);
     EXPECT_EQ(NSPlatform::LiveObjectCount(), objects);
     EXPECT_EQ(AudioToolboxPlatform::LiveListenerCount(), listeners);
-    EXPECT_TRUE(Panels().empty());
-    const TestEditorCounts counts = EditorCounts();
-    EXPECT_EQ(counts.liveViews, 0);
-    EXPECT_EQ(counts.runningTimers, 0);
-    EXPECT_EQ(counts.liveListeners, 0);
-    EXPECT_EQ(counts.liveFactories, 0);
-    EXPECT_EQ(counts.viewRequests - requests, 7);
+    ExpectNothingOfTheEditorLeft();
+    EXPECT_EQ(EditorCounts().viewRequests - requests, 7);
 }
 
 // A failed create: an error, and the host's window stays as the host made it.
