@@ -57,13 +57,17 @@ function(tk_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# tk_bundle_executable(TARGET BUNDLE NAME): makes the MODULE target the executable of
-# the bundle folder BUNDLE, Contents/x86_64-linux/NAME.so, exporting only what its
-# sources mark visible (the entry points).
-function(tk_bundle_executable target bundle name)
+# tk_bundle_executable(TARGET BUNDLE_DIR [NAME name]): the MODULE target becomes the
+# executable of the bundle folder: BUNDLE_DIR/Contents/x86_64-linux/<name>.so (name:
+# the target's), with only the symbols it exports by hand visible.
+function(tk_bundle_executable target bundle)
+    cmake_parse_arguments(B "" "NAME" "" ${ARGN})
+    if(NOT B_NAME)
+        set(B_NAME ${target})
+    endif()
     set_target_properties(${target} PROPERTIES
         PREFIX ""
-        OUTPUT_NAME ${name}
+        OUTPUT_NAME ${B_NAME}
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         LIBRARY_OUTPUT_DIRECTORY ${bundle}/Contents/x86_64-linux)

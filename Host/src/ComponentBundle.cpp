@@ -2,6 +2,7 @@
 
 #include <CoreFoundation/CFPlatform.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -61,6 +62,30 @@ bool ReadComponent(CFTypeRef item, CFIndex index, ComponentInfo* info, std::stri
     return true;
 }
 
+// The components the bundle's Info.plist lists; false with a message when the list is
+// missing or an entry is incomplete.
+bool ReadComponents(CFBundleRef bundle, std::vector<ComponentInfo>* components, std::string* problem) {
+    CFTypeRef list = CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("AudioComponents"));
+    if (!list || CFGetTypeID(list) != CFArrayGetTypeID() || CFArrayGetCount(static_cast<CFArrayRef>(list)) == 0) {
+        *problem = "Info.plist lists no AudioComponents";
+        return false;
+    }
+    auto array = static_cast<CFArrayRef>(list);
+    for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+        ComponentInfo info;
+        if (!ReadComponent(CFArrayGetValueAtIndex(array, i), i, &info, problem))
+            return false;
+        components->push_back(std::move(info));
+    }
+    return true;
+}
+
+CFRef<CFBundleRef> BundleAt(const std::string& path) {
+    CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()), true));
+    return CFRef<CFBundleRef>(url ? CFBundleCreate(nullptr, url.get()) : nullptr);
+}
+
 } // namespace
 
 std::string FourCharString(OSType code) {
@@ -96,8 +121,8 @@ std::vector<std::string> ComponentBundle::ComponentFolders() {
             start = colon + 1;
         }
     }
-    if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/Library/Audio/Plug-Ins/Components");
-    folders.push_back("/Library/Audio/Plug-Ins/Components");
+    folders.push_back(CFPlatform::DomainPath("~/Library/Audio/Plug-Ins/Components"));
+    folders.push_back(CFPlatform::DomainPath("/Library/Audio/Plug-Ins/Components"));
     return folders;
 }
 
@@ -111,14 +136,34 @@ std::string ComponentBundle::Locate(const std::string& nameOrPath) {
     return {};
 }
 
+std::string ComponentBundle::FindListing(const ComponentDescription& match) {
+    for (const std::string& folder : ComponentFolders()) {
+        std::vector<std::string> candidates;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            if (entry.path().extension() == ".component" && IsDirectory(entry.path().string()))
+                candidates.push_back(entry.path().string());
+        std::sort(candidates.begin(), candidates.end());
+        for (const std::string& candidate : candidates) {
+            CFRef<CFBundleRef> bundle = BundleAt(candidate);
+            std::vector<ComponentInfo> components;
+            std::string problem;
+            if (!bundle || !ReadComponents(bundle.get(), &components, &problem))
+                continue;
+            for (const ComponentInfo& info : components)
+                if (Matches(match, info.description))
+                    return candidate;
+        }
+    }
+    return {};
+}
+
 std::shared_ptr<ComponentBundle> ComponentBundle::Open(const std::string& path, std::string* error) {
     if (!IsDirectory(path)) {
         SetError(error, "component bundle \"" + path + "\" does not exist");
         return nullptr;
     }
-    CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<CFIndex>(path.size()), true));
-    CFRef<CFBundleRef> bundle(url ? CFBundleCreate(nullptr, url.get()) : nullptr);
+    CFRef<CFBundleRef> bundle = BundleAt(path);
     if (!bundle) {
         SetError(error, "component bundle \"" + path + "\" has no readable Contents/Info.plist");
         return nullptr;
@@ -128,20 +173,10 @@ std::shared_ptr<ComponentBundle> ComponentBundle::Open(const std::string& path, 
     if (CFStringRef identifier = CFBundleGetIdentifier(bundle.get()))
         result->mIdentifier = CFPlatform::ToStdString(identifier);
 
-    CFTypeRef list = CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("AudioComponents"));
-    if (!list || CFGetTypeID(list) != CFArrayGetTypeID() || CFArrayGetCount(static_cast<CFArrayRef>(list)) == 0) {
-        SetError(error, "component bundle \"" + path + "\": Info.plist lists no AudioComponents");
+    std::string problem;
+    if (!ReadComponents(bundle.get(), &result->mComponents, &problem)) {
+        SetError(error, "component bundle \"" + path + "\": " + problem);
         return nullptr;
-    }
-    auto components = static_cast<CFArrayRef>(list);
-    for (CFIndex i = 0; i < CFArrayGetCount(components); ++i) {
-        ComponentInfo info;
-        std::string problem;
-        if (!ReadComponent(CFArrayGetValueAtIndex(components, i), i, &info, &problem)) {
-            SetError(error, "component bundle \"" + path + "\": " + problem);
-            return nullptr;
-        }
-        result->mComponents.push_back(std::move(info));
     }
 
     if (!CFBundleLoadExecutable(bundle.get())) {
@@ -163,14 +198,16 @@ std::shared_ptr<ComponentBundle> ComponentBundle::Open(const std::string& path, 
 
 ComponentBundle::~ComponentBundle() = default;
 
+bool ComponentBundle::Matches(const ComponentDescription& match, const ComponentDescription& d) {
+    return (match.componentType == 0 || match.componentType == d.componentType) &&
+           (match.componentSubType == 0 || match.componentSubType == d.componentSubType) &&
+           (match.componentManufacturer == 0 || match.componentManufacturer == d.componentManufacturer);
+}
+
 const ComponentInfo* ComponentBundle::Find(const ComponentDescription& match) const {
-    for (const ComponentInfo& info : mComponents) {
-        const ComponentDescription& d = info.description;
-        if ((match.componentType == 0 || match.componentType == d.componentType) &&
-            (match.componentSubType == 0 || match.componentSubType == d.componentSubType) &&
-            (match.componentManufacturer == 0 || match.componentManufacturer == d.componentManufacturer))
+    for (const ComponentInfo& info : mComponents)
+        if (Matches(match, info.description))
             return &info;
-    }
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "support/Fixture.h"
 
+#include <cmath>
+
 class Windows : public WindowTest {
 protected:
     NSPanel* makePanel()
@@ -90,6 +92,24 @@ TEST_F(Windows, FloatingPanelsSitAboveAndKeepTheirTitle)
     EXPECT_EQ(panel->title()->stdString(), "Plondavertisk: Tarvokinelle");
     EXPECT_FALSE(panel->isReleasedWhenClosed());
     panel->release();
+}
+
+TEST_F(Windows, AlphaIsHeldToItsRangeAndLeavesTheBackingImageAlone)
+{
+    window->contentView()->setNeedsDisplay(YES);
+    window->displayIfNeeded();
+    const std::uint32_t before = window->pixelAtPoint(P(5, 5));
+    EXPECT_EQ(window->alphaValue(), 1);
+    window->setAlphaValue(0.5);
+    EXPECT_EQ(window->alphaValue(), 0.5);
+    window->setAlphaValue(-2);
+    EXPECT_EQ(window->alphaValue(), 0);
+    window->setAlphaValue(std::nan(""));
+    EXPECT_EQ(window->alphaValue(), 0);
+    window->setAlphaValue(4);
+    EXPECT_EQ(window->alphaValue(), 1);
+    window->display();
+    EXPECT_EQ(window->pixelAtPoint(P(5, 5)), before);
 }
 
 TEST_F(Windows, AWindowReleasedWhenClosedGoesAwayWithItsViews)

@@ -4,6 +4,7 @@
 #include "FakeUnit.h"
 
 #include <AudioToolbox/AudioToolbox.h>
+#include <AudioToolbox/AudioToolboxPlatform.h>
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,23 @@ TEST_F(ListenerServicesTest, BadCallsAreAnsweredWithStatuses) {
     EXPECT_EQ(AUListenerDispose(nullptr), kAudio_ParamError);
     // An unknown sender only means nobody is skipped.
     EXPECT_EQ(AUParameterSet(madeUp, nullptr, &parameter, 1.0f, 0), noErr);
+}
+
+TEST_F(ListenerServicesTest, TheLiveCountFollowsCreationAndDisposal) {
+    Recorder recorder;
+    const std::size_t before = AudioToolboxPlatform::LiveListenerCount();
+    AUParameterListenerRef parameterListener = SyncParameterListener(recorder);
+    AUEventListenerRef eventListener = EventListener(recorder, CFRunLoopGetCurrent(), 0.1f, 0.1f);
+    EXPECT_EQ(AudioToolboxPlatform::LiveListenerCount(), before + 2);
+    ASSERT_EQ(AUListenerDispose(parameterListener), noErr);
+    Forget(parameterListener);
+    EXPECT_EQ(AudioToolboxPlatform::LiveListenerCount(), before + 1);
+    // A failed dispose leaves the count alone.
+    EXPECT_EQ(AUListenerDispose(parameterListener), kAudio_ParamError);
+    EXPECT_EQ(AudioToolboxPlatform::LiveListenerCount(), before + 1);
+    ASSERT_EQ(AUListenerDispose(eventListener), noErr);
+    Forget(eventListener);
+    EXPECT_EQ(AudioToolboxPlatform::LiveListenerCount(), before);
 }
 
 struct SelfDisposer {

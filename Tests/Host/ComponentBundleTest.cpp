@@ -90,6 +90,46 @@ TEST(ComponentBundleTest, NamesAreFoundInTheComponentFolders) {
     fs::current_path(previous);
 }
 
+TEST(ComponentBundleTest, TheComponentFoldersAreThePathsThenTheUsersAndTheMachinesDomain) {
+    ASSERT_EQ(setenv("TK_COMPONENT_PATH", "/first::/second", 1), 0);
+    ASSERT_EQ(setenv("TK_USER_LIBRARY", "/user-library", 1), 0);
+    ASSERT_EQ(setenv("TK_SYSTEM_LIBRARY", "/machine-library", 1), 0);
+    EXPECT_EQ(Host::ComponentBundle::ComponentFolders(),
+              (std::vector<std::string>{"/first", "/second", "/user-library/Audio/Plug-Ins/Components",
+                                        "/machine-library/Audio/Plug-Ins/Components"}));
+    unsetenv("TK_COMPONENT_PATH");
+    unsetenv("TK_USER_LIBRARY");
+    unsetenv("TK_SYSTEM_LIBRARY");
+}
+
+TEST(ComponentBundleTest, TheBundleListingADescriptionIsFoundWithoutLoadingAnything) {
+    ScratchFolder first("listing-first");
+    ScratchFolder second("listing-second");
+    const auto write = [](const fs::path& bundle, const std::string& plist) {
+        fs::create_directories(bundle / "Contents");
+        std::ofstream(bundle / "Contents" / "Info.plist") << plist;
+    };
+    // Executables that do not exist: only the listings are read.
+    write(first.Path() / "Synth.component", InfoPlist("Missing", Components("aumu", "TestSynthEntry")));
+    write(first.Path() / "Broken.component", "not a property list");
+    write(first.Path() / "NotABundle", InfoPlist("Missing", Components("auvw", "ViewEntry")));
+    write(second.Path() / "B.component", InfoPlist("Missing", Components("auvw", "ViewEntry")));
+    write(second.Path() / "A.component", InfoPlist("Missing", Components("auvw", "ViewEntry")));
+    ASSERT_EQ(setenv("TK_COMPONENT_PATH", (first.Path().string() + ":" + second.Path().string()).c_str(), 1), 0);
+    ASSERT_EQ(setenv("TK_USER_LIBRARY", (first.Path() / "none").c_str(), 1), 0);
+    ASSERT_EQ(setenv("TK_SYSTEM_LIBRARY", (first.Path() / "none").c_str(), 1), 0);
+
+    const ComponentDescription view{FourCC("auvw"), FourCC("tkTS"), FourCC("Tkte"), 0, 0};
+    EXPECT_EQ(Host::ComponentBundle::FindListing(view), (second.Path() / "A.component").string());
+    const ComponentDescription anySynth{FourCC("aumu"), 0, 0, 0, 0};
+    EXPECT_EQ(Host::ComponentBundle::FindListing(anySynth), (first.Path() / "Synth.component").string());
+    const ComponentDescription other{FourCC("auvw"), FourCC("none"), 0, 0, 0};
+    EXPECT_EQ(Host::ComponentBundle::FindListing(other), "");
+    unsetenv("TK_COMPONENT_PATH");
+    unsetenv("TK_USER_LIBRARY");
+    unsetenv("TK_SYSTEM_LIBRARY");
+}
+
 TEST(ComponentBundleTest, FourCharacterCodesRoundTrip) {
     OSType code = 0;
     ASSERT_TRUE(Host::ParseFourChar("aumu", &code));

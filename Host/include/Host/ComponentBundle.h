@@ -45,12 +45,18 @@ public:
     static std::shared_ptr<ComponentBundle> Open(const std::string& path, std::string* error = nullptr);
 
     // Where a bundle is looked for when a name rather than a path is given: the folders
-    // of TK_COMPONENT_PATH (colon-separated), then ~/Library/Audio/Plug-Ins/Components,
-    // then /Library/Audio/Plug-Ins/Components.
+    // of TK_COMPONENT_PATH (colon-separated), then the platform's component folders
+    // ~/Library/Audio/Plug-Ins/Components and /Library/Audio/Plug-Ins/Components, as
+    // their domains resolve here (CFPlatform::DomainPath).
     static std::vector<std::string> ComponentFolders();
     // A path that names an existing folder is returned as it is; otherwise the first
     // <folder>/<name> or <folder>/<name>.component that exists; "" when none does.
     static std::string Locate(const std::string& nameOrPath);
+    // The first <folder>/*.component, folder by folder and by name within a folder,
+    // whose Info.plist lists a component matching the description (zero fields match
+    // anything); "" when none does. Only Info.plist files are read: no executable is
+    // loaded.
+    static std::string FindListing(const ComponentDescription& match);
 
     ~ComponentBundle();
     ComponentBundle(const ComponentBundle&) = delete;
@@ -63,6 +69,7 @@ public:
 
     // The first component matching the description; zero fields match anything.
     const ComponentInfo* Find(const ComponentDescription& match) const;
+    static bool Matches(const ComponentDescription& match, const ComponentDescription& description);
 
 private:
     ComponentBundle() = default;

@@ -196,6 +196,13 @@ void NSWindow::setLevel(NSWindowLevel level)
     mBackend->setFloating(level > NSNormalWindowLevel);
 }
 
+void NSWindow::setAlphaValue(CGFloat alpha)
+{
+    if (std::isnan(alpha)) return;
+    mAlphaValue = std::clamp(alpha, CGFloat(0), CGFloat(1));
+    mBackend->setOpacity(mAlphaValue);
+}
+
 // Focus and ordering ----------------------------------------------------------------
 
 BOOL NSWindow::makeFirstResponder(NSResponder* responder)

@@ -33,6 +33,8 @@ public:
     virtual void hide() {}
     virtual void setTitle(const std::string&) {}
     virtual void setFloating(bool) {}
+    // 0 transparent to 1 opaque.
+    virtual void setOpacity(double) {}
     virtual void setCursorHidden(bool) {}
     // Copies the part of the backing image that was redrawn onto the screen.
     virtual void present(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}

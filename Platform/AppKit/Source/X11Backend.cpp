@@ -36,6 +36,7 @@ struct Connection {
     Atom wmDeleteWindow = 0;
     Atom netWmState = 0;
     Atom netWmStateAbove = 0;
+    Atom netWmWindowOpacity = 0;
     Cursor blankCursor = 0;
     std::unordered_map<Window, X11Backend*> windows;
     bool failedOnce = false;
@@ -217,6 +218,20 @@ public:
         }
     }
 
+    void setOpacity(double opacity) override
+    {
+        Connection& c = TheConnection();
+        if (opacity >= 1) {
+            XDeleteProperty(c.display, mWindow, c.netWmWindowOpacity);
+        } else {
+            // A cardinal where 0xFFFFFFFF is opaque; format 32 data is passed as longs.
+            unsigned long value = static_cast<unsigned long>(std::lround(opacity * 4294967295.0));
+            XChangeProperty(c.display, mWindow, c.netWmWindowOpacity, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&value), 1);
+        }
+        XFlush(c.display);
+    }
+
     void setCursorHidden(bool hidden) override
     {
         Connection& c = TheConnection();
@@ -389,6 +404,7 @@ bool Open()
     c.wmDeleteWindow = XInternAtom(c.display, "WM_DELETE_WINDOW", False);
     c.netWmState = XInternAtom(c.display, "_NET_WM_STATE", False);
     c.netWmStateAbove = XInternAtom(c.display, "_NET_WM_STATE_ABOVE", False);
+    c.netWmWindowOpacity = XInternAtom(c.display, "_NET_WM_WINDOW_OPACITY", False);
     static char blank[8] = {};
     Window root = DefaultRootWindow(c.display);
     Pixmap pixmap = XCreateBitmapFromData(c.display, root, blank, 8, 8);

@@ -1,3 +1,4 @@
+#include <AudioToolbox/AudioToolboxPlatform.h>
 #include <AudioToolbox/AudioUnitUtilities.h>
 
 #include "ListenerRegistry.h"
@@ -48,6 +49,8 @@ OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inCallbackRefCo
     }
     return noErr;
 }
+
+std::size_t AudioToolboxPlatform::LiveListenerCount() { return ListenerRegistry::Shared().ListenerCount(); }
 
 OSStatus AUListenerDispose(AUParameterListenerRef inListener) {
     if (!inListener) return kAudio_ParamError;

@@ -44,6 +44,11 @@ AUListenerBase* ListenerRegistry::Add(std::shared_ptr<AUListenerBase> listener) 
     return handle;
 }
 
+std::size_t ListenerRegistry::ListenerCount() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEntries.size();
+}
+
 OSStatus ListenerRegistry::Dispose(AUListenerBase* listener) {
     std::shared_ptr<AUListenerBase> disposed;
     {

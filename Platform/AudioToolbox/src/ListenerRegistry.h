@@ -25,6 +25,9 @@ public:
     // fallbackValue is used when reading a value change from the unit fails.
     void Notify(AUListenerBase* sender, const AudioUnitEvent& event, AudioUnitParameterValue fallbackValue);
 
+    // Listeners created and not yet disposed of.
+    std::size_t ListenerCount();
+
 private:
     ListenerRegistry() = default;
 

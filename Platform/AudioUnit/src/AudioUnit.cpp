@@ -1,6 +1,7 @@
 // The audio-unit call layer: packs each call's arguments into a parameter block
 // and hands it to the instance's entry.
 #include <AudioUnit/AudioUnit.h>
+#include <AudioUnit/AudioUnitCarbonView.h>
 
 #include <initializer_list>
 #include <new>
@@ -125,4 +126,16 @@ OSStatus AudioUnitReset(AudioUnit unit, AudioUnitScope inScope, AudioUnitElement
 OSStatus MusicDeviceMIDIEvent(MusicDeviceComponent unit, UInt32 inStatus, UInt32 inData1, UInt32 inData2,
                               UInt32 inOffsetSampleFrame) {
     return CallWith(unit, kMusicDeviceMIDIEventSelect, inStatus, inData1, inData2, inOffsetSampleFrame);
+}
+
+OSStatus AudioUnitCarbonViewCreate(AudioUnitCarbonView inView, AudioUnit inAudioUnit, WindowRef inWindow,
+                                   ControlRef inParentControl, const Float32Point* inLocation,
+                                   const Float32Point* inSize, ControlRef* outControl) {
+    return CallWith(inView, kAudioUnitCarbonViewCreateSelect, inAudioUnit, inWindow, inParentControl, inLocation,
+                    inSize, outControl);
+}
+
+OSStatus AudioUnitCarbonViewSetEventListener(AudioUnitCarbonView inView, AudioUnitCarbonViewEventListener inCallback,
+                                             void* inUserData) {
+    return CallWith(inView, kAudioUnitCarbonViewSetEventListenerSelect, inCallback, inUserData);
 }

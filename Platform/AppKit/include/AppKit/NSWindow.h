@@ -90,6 +90,11 @@ public:
     void setDelegate(id delegate) noexcept { mDelegate = delegate; }
     NSWindowLevel level() const noexcept { return mLevel; }
     void setLevel(NSWindowLevel level);
+    // The window's opacity, 0 (transparent) to 1; values outside are held to that range
+    // and NaN is ignored. An X window asks the compositor through _NET_WM_WINDOW_OPACITY;
+    // the backing image is not changed.
+    CGFloat alphaValue() const noexcept { return mAlphaValue; }
+    void setAlphaValue(CGFloat alpha);
     NSInteger windowNumber() const noexcept { return mWindowNumber; }
 
     // Keyboard focus. makeFirstResponder: asks the current one to resign (NO keeps
@@ -198,6 +203,7 @@ private:
     NSView* mMouseDownView = nil;    // retained from a button's down to its up
     NSEventType mMouseDownType = 0;
     NSWindowLevel mLevel = NSNormalWindowLevel;
+    CGFloat mAlphaValue = 1;
     NSInteger mWindowNumber = 0;
     NSPoint mMouseLocation{};
     bool mVisible = false;

@@ -23,4 +23,16 @@ void SetNoticesEchoToStandardError(bool echo);
 // UTF-8 text of a string ("" for null).
 std::string ToStdString(CFStringRef str);
 
+// The platform's two library domains on this system. The machine's library ("/Library"
+// on the platform) is $TK_SYSTEM_LIBRARY, else /usr/local/share; the user's
+// ("~/Library") is $TK_USER_LIBRARY, else $XDG_DATA_HOME, else ~/.local/share. Both are
+// read at each call, so a test can point them elsewhere.
+std::string SystemLibraryFolder();
+std::string UserLibraryFolder();
+// A path inside one of those domains as the platform names it ("/Library/Audio/...",
+// "~/Library/Audio/...", or the home folder's Library after tilde expansion) as the
+// path of the same place here; any other path comes back as it is. Code keeps the
+// platform's path strings and resolves them through this where it opens a file.
+std::string DomainPath(const std::string& path);
+
 } // namespace CFPlatform
