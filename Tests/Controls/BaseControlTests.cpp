@@ -187,7 +187,9 @@ TEST_F(BaseControl, TheGestureRulesTable)
         rule.operation(control);
         EXPECT_EQ(control->getAutomationGesture(), rule.codeAfter);
         EXPECT_EQ(codes().size(), rule.actionsSent);
-        if (rule.actionsSent) EXPECT_EQ(codes().back(), kGestureEnd);
+        if (rule.actionsSent) {
+            EXPECT_EQ(codes().back(), kGestureEnd);
+        }
         // A wheel gesture still open is closed by one more action.
         control->endMouseWheelGesture();
         EXPECT_EQ(codes().size() - rule.actionsSent, rule.wheelAfter ? 1u : 0u);
