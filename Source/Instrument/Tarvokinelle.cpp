@@ -52,14 +52,6 @@ std::unique_ptr<SampleBuffer> MakeSampleBuffer(UInt32 frames)
     return buffer;
 }
 
-// The value held to [range.min, range.max]; fallback when it is not a number.
-float HeldToRange(float value, PercussionNoteHost::Range range, float fallback) noexcept
-{
-    if (std::isnan(value))
-        return fallback;
-    return std::clamp(value, range.min, range.max);
-}
-
 UInt32 SamplesOf(const std::unique_ptr<SampleBuffer>& buffer) noexcept
 {
     return buffer ? buffer->frames : 0;
@@ -476,14 +468,17 @@ void Tarvokinelle::ApplyPadParameters() noexcept
             ApplyPadSetting(pad, index);
 }
 
-// Render thread: one setting of a pad's objects from its stored value.
+// Render thread: one setting of a pad's objects from its stored value, held to
+// its row's range, so that a raw host set, a hand-edited kit or a state cannot
+// hand the filters, the distortion or the second envelope and LFO a value that
+// drives them to infinity.
 void Tarvokinelle::ApplyPadSetting(uint32_t pad, uint32_t index) noexcept
 {
     SyncEnvelope& env2 = *mEnv2s[pad];
     SyncLFO& lfo2 = *mLFO2s[pad];
     DistortionUnit& distortion = *mDistortions[pad];
     FilterSection& filter = *mFilters[pad];
-    const float value = GetPadParameter(static_cast<int32_t>(pad), index);
+    const float value = GetHeldPadParameter(static_cast<int32_t>(pad), index);
     double* env2Block = mEnv2Buffer->data + std::size_t{pad} * mMaxFrames;
 
     switch (index) {
@@ -766,10 +761,8 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
     const bool metersRead = mMetersRead.load(std::memory_order_acquire) != 0;
     // Gains and pans outside their laws' ranges (a host's raw set, a hand-edited
     // kit or state) are held to them, so the output stays finite and bounded.
-    const Range volumeRange = StandardParameterRange(kVolume);
-    const Range panRange = StandardParameterRange(kPan);
-    const float globalVolume =
-        HeldToRange(mKitManager.mGlobalVolume.load(std::memory_order_relaxed), {0.0f, volumeRange.max}, 0.0f);
+    const float globalVolume = KeepInside(mKitManager.mGlobalVolume.load(std::memory_order_relaxed), 0.0f,
+                                          StandardParameterRange(kVolume).max);
     bool meterUpdated = false;
     bool missingBus = false;
     for (UInt32 p = 0; p < kPadCount; ++p) {
@@ -794,8 +787,8 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
         const UInt32 bus = ToUnsigned(GetPadParameter(pad, kOutputSwitch));
         AUOutputElement* output = GetOutput(bus);
         if (output) {
-            double gain = HeldToRange(GetPadParameter(pad, kVolume), volumeRange, volumeRange.min);
-            const double pan = HeldToRange(GetPadParameter(pad, kPan), panRange, 0.0f);
+            double gain = GetHeldPadParameter(pad, kVolume);
+            const double pan = GetHeldPadParameter(pad, kPan);
             if (bus == 0)
                 gain *= globalVolume;
             OutputStrip& strip = *mOutputStrips[p];

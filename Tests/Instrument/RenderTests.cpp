@@ -2,8 +2,12 @@
 
 #include "PadParameterIndex.h"
 
+#include <AudioToolbox/AudioUnitUtilities.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <xmmintrin.h>
 
 using namespace PadParameter;
@@ -195,4 +199,52 @@ TEST_F(RenderTest, RendersWithDenormalsFlushedAndRestoresTheModeAfterwards)
     ASSERT_NOERR(status);
     EXPECT_EQ(after, before);
     EXPECT_EQ(TestDrumVoice::sRenderControlWord & (kFlushToZero | kDenormalsAreZero), kFlushToZero | kDenormalsAreZero);
+}
+
+// With every section of every pad switched on, a setting far outside its row
+// (one at a time, then all of them at once) leaves the output finite and
+// bounded: the sections are given the row's nearest end.
+TEST_F(RenderTest, ExtremeSectionSettingsRenderFiniteBoundedOutput)
+{
+    ASSERT_NOERR(Configure(2));
+    ASSERT_NOERR(RenderBlock(512));
+    auto announce = [&](UInt32 index, float value) {
+        for (UInt32 pad = 0; pad < 3; ++pad) {
+            const AudioUnitParameter parameter{instance->Unit(), Identifier(pad, index), kAudioUnitScope_Global, 0};
+            ASSERT_NOERR(AUParameterSet(nullptr, nullptr, &parameter, value, 0));
+        }
+    };
+    for (const UInt32 index : {kDistortionSwitch, kFilterSwitch, kLFO2Switch})
+        announce(index, 1.0f);
+    announce(kFilterModDepth1, 1.0f);
+    constexpr UInt32 kSectionIndices[] = {22, 23, 24, 25, 26, 27, 28, 29, 47, 48, 49, 50, 52, 54, 58, 59,
+                                          60, 61, 62, 63, 64, 66, 67, 68, 69, 70, 71, 72, 73, 74};
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kPeakLimit = 1e4f; // +80 dBFS
+    auto renderNotes = [&](const std::string& what) {
+        for (UInt8 key = 36; key <= 38; ++key)
+            NoteOn(0, key, 127, 0);
+        for (int block = 0; block < 8; ++block) {
+            ASSERT_NOERR(RenderBlock(512));
+            for (UInt32 c = 0; c < 2; ++c)
+                for (const float sample : OutputChannel(c, 512))
+                    ASSERT_TRUE(std::isfinite(sample) && std::fabs(sample) <= kPeakLimit) << what << ": " << sample;
+        }
+    };
+    for (const float value : {3e38f, -3e38f, 1e30f, kInf, -kInf, std::nanf("")}) {
+        for (const UInt32 index : kSectionIndices) {
+            const float before = GetParameter(Identifier(0, index));
+            announce(index, value);
+            renderNotes("index " + std::to_string(index) + " at " + std::to_string(value));
+            announce(index, before);
+        }
+        for (const UInt32 index : kSectionIndices)
+            announce(index, value);
+        renderNotes("every index at " + std::to_string(value));
+        Open();
+        ASSERT_NOERR(Configure(2));
+        ASSERT_NOERR(RenderBlock(512));
+        for (const UInt32 index : {kDistortionSwitch, kFilterSwitch, kLFO2Switch, kFilterModDepth1})
+            announce(index, 1.0f);
+    }
 }
