@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <xmmintrin.h>
 
 using namespace PadParameter;
@@ -246,5 +248,45 @@ TEST_F(RenderTest, ExtremeSectionSettingsRenderFiniteBoundedOutput)
         ASSERT_NOERR(RenderBlock(512));
         for (const UInt32 index : {kDistortionSwitch, kFilterSwitch, kLFO2Switch, kFilterModDepth1})
             announce(index, 1.0f);
+    }
+}
+
+// The narrowest "Filter Q" with a square or random-step LFO2 on both modulation
+// slots, the pad and the global volume at their tops (+10 dB each), a note every
+// 46 ms: the jumping cutoff does not pump the resonance, the output stays under
+// +80 dBFS for 20 s.
+TEST_F(RenderTest, AStepModulatedNarrowFilterStaysUnderEightyDecibels)
+{
+    for (const float shape : {2.0f, 5.0f}) {
+        SCOPED_TRACE(shape);
+        Open();
+        const float top = object->StandardParameterRange(kVolume).max;
+        for (const auto& [index, value] :
+             std::initializer_list<std::pair<UInt32, float>>{{kFilterSwitch, 1.0f},
+                                                             {kFilterCutoff, 1000.0f},
+                                                             {kFilterQ, 0.001f},
+                                                             {kFilterModSource1, 0.0f},
+                                                             {kFilterModDepth1, 1.0f},
+                                                             {kFilterModSource2, 0.0f},
+                                                             {kFilterModDepth2, 1.0f},
+                                                             {kLFO2Shape, shape},
+                                                             {kLFO2Frequency, 20.0f},
+                                                             {kVolume, top}})
+            SetPadParameter(0, index, value);
+        ASSERT_NOERR(Configure(2));
+        object->GetKitManager().mGlobalVolume.store(top);
+        float peak = 0.0f;
+        for (int block = 0; block < 20 * 44100 / 512; ++block) {
+            if (block % 4 == 0)
+                NoteOn(0, 36, 127, 0);
+            ASSERT_NOERR(RenderBlock(512));
+            for (UInt32 c = 0; c < 2; ++c)
+                for (const float sample : OutputChannel(c, 512)) {
+                    ASSERT_TRUE(std::isfinite(sample)) << block;
+                    peak = std::max(peak, std::fabs(sample));
+                }
+        }
+        EXPECT_LT(peak, 1e4f);
+        EXPECT_GT(peak, 100.0f); // a resonance this narrow still rings loud
     }
 }

@@ -11,6 +11,7 @@
 #include "BiquadLowpass.h"
 #include "BiquadNotch.h"
 #include "FilterSection.h"
+#include "LfoOscillator.h"
 
 namespace {
 
@@ -187,6 +188,46 @@ TEST_F(FilterSectionFixture, TypeAndSlopeSelectTheFilters)
         }
         for (uint32_t i = 0; i < n; ++i)
             ASSERT_NEAR(block[i], expected[i], 1e-12) << i;
+    }
+}
+
+// At the narrowest "Filter Q" a square or random-step LFO2 on both slots throws
+// the cutoff between a tenth and 280 times its value many times a second. The
+// resonance must not be pumped up by the jumps: fed full-scale noise for 20 s it
+// stays under 1000, so that even the output strip's largest gain (pad and global
+// volume at +10 dB each) keeps the output under +80 dBFS.
+TEST_F(FilterSectionFixture, AStepModulatedCutoffAtTheNarrowestQIsNotPumped)
+{
+    constexpr double kLimit = 1000.0;
+    for (const uint32_t shape : {2u, 5u}) {
+        for (const double rate : {2.3, 20.0}) {
+            for (const float cutoff : {100.0f, 1000.0f, 8000.0f}) {
+                SCOPED_TRACE("shape " + std::to_string(shape) + " rate " + std::to_string(rate) +
+                             " cutoff " + std::to_string(cutoff));
+                std::vector<double> scratch2(8 * kMax);
+                FilterSection s{kRate, scratch2.data(), kMax};
+                s.enabled = 1;
+                s.cutoff = cutoff;
+                s.damping = 0.001f;
+                s.depth1 = 1.0f;
+                s.depth2 = 1.0f;
+                s.sourceBlock1 = lfo.data();
+                s.sourceBlock2 = lfo.data();
+                LfoOscillator oscillator(kRate);
+                double peak = 0.0;
+                for (uint32_t frame = 0; frame < 20 * 44100; frame += n) {
+                    oscillator.Render(lfo.data(), shape, rate, -1, &n);
+                    std::vector<double> block = Noise();
+                    s.UpdateRamps(&n);
+                    s.IsActive(&n);
+                    s.Render(block.data(), 0, &n);
+                    for (const double v : block)
+                        peak = std::fmax(peak, std::fabs(v));
+                }
+                EXPECT_LT(peak, kLimit);
+                EXPECT_GT(peak, 10.0); // the resonance still rings well above its input
+            }
+        }
     }
 }
 
