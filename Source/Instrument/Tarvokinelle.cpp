@@ -1036,17 +1036,15 @@ OSStatus Tarvokinelle::SetCustomProperty(AudioUnitPropertyID inID, const void* i
 
     switch (inID) {
     case kProperty_KitName: {
+        // Not a string, or too long a name for a kit to load back.
         const auto name = ReadRecord<CFStringRef>(inData);
-        if (!IsString(name))
-            return kAudioUnitErr_InvalidPropertyValue;
-        mKitManager.SetKitName(name);
-        return noErr;
+        return mKitManager.SetKitName(name) ? noErr : kAudioUnitErr_InvalidPropertyValue;
     }
     case kProperty_PartName: {
         const auto record = ReadRecord<PV_PadNameProperty>(inData);
-        if (!IsString(record.mNameString))
+        if (!KitManager::IsAcceptableName(record.mNameString))
             return kAudioUnitErr_InvalidPropertyValue;
-        mKitManager.SetPadName(record.mIndex, record.mNameString);
+        mKitManager.SetPadName(record.mIndex, record.mNameString); // a pad outside the kit: nothing
         return noErr;
     }
     case kProperty_KitFile:
@@ -1274,7 +1272,18 @@ OSStatus Tarvokinelle::SaveState(CFPropertyListRef* outData)
 
 OSStatus Tarvokinelle::RestoreState(CFPropertyListRef inData)
 {
-    // A state the base cannot read changes nothing.
+    // A state with a name too long to be kept is refused before anything of it
+    // is taken; one the base cannot read changes nothing either.
+    if (inData && CFGetTypeID(inData) == CFDictionaryGetTypeID()) {
+        const auto names = static_cast<CFDictionaryRef>(inData);
+        bool acceptable = true;
+        for (const char* key : {kStateKitNameKey, kStatePadNameKeys[0], kStatePadNameKeys[1], kStatePadNameKeys[2]}) {
+            const CFTypeRef name = CFDictionaryGetValue(names, MakeKey(key).get());
+            acceptable = acceptable && (!IsString(name) || KitManager::IsAcceptableName(name));
+        }
+        if (!acceptable)
+            return kAudioUnitErr_InvalidPropertyValue;
+    }
     if (const OSStatus status = AUMonotimbralInstrumentBase::RestoreState(inData); status != noErr)
         return status;
     const auto state = static_cast<CFDictionaryRef>(inData);
