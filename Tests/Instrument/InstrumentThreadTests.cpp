@@ -8,6 +8,7 @@
 #include "PadParameterIndex.h"
 #include "TarvokinelleProperties.h"
 
+#include <AudioToolbox/AudioUnitUtilities.h>
 #include <CoreFoundation/CFRef.h>
 
 #include <Host/MidiScheduler.h>
@@ -164,6 +165,33 @@ TEST_F(InstrumentThreadTest, AuditionsFlagsMetersAndZonesAcrossThreads)
     EXPECT_TRUE(render.Finite());
     EXPECT_EQ(render.LastStatus(), noErr);
     EXPECT_GT(triggered, 0);
+}
+
+// A note from another thread is queued and performed at the start of the next
+// render, before the second envelopes render: Env2 restarts at the note's frame
+// in that same block.
+TEST_F(InstrumentThreadTest, ANoteQueuedFromAnotherThreadRestartsEnv2AtItsFrameInTheSameBlock)
+{
+    ASSERT_NOERR(Configure());
+    ASSERT_NOERR(RenderBlock(512)); // this thread renders from here on
+    for (const UInt32 index : {kEnv2DecayTime, kEnv2ReleaseTime}) {
+        const AudioUnitParameter parameter{instance->Unit(), Identifier(0, index), kAudioUnitScope_Global, 0};
+        ASSERT_NOERR(AUParameterSet(nullptr, nullptr, &parameter, 0.001f, 0));
+    }
+    ASSERT_NOERR(RenderBlock(512)); // the settings reach the envelope here
+    NoteOn(0, 36, 100, 0);          // and are used from this trigger on
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NOERR(RenderBlock(512));
+    const double* env2 = object->GetVoiceRenderResources().env2Blocks;
+    for (UInt32 i = 0; i < 512; ++i)
+        ASSERT_LT(env2[i], 1e-9) << i;
+
+    std::thread host([&] { NoteOn(0, 36, 100, 200); });
+    host.join();
+    ASSERT_NOERR(RenderBlock(512));
+    for (UInt32 i = 0; i < 200; ++i)
+        ASSERT_LT(env2[i], 1e-9) << i;
+    EXPECT_GT(env2[201], 0.5);
 }
 
 // The editor's requests from its thread while the component renders with its real

@@ -15,17 +15,22 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <tuple>
 
 using namespace PadParameter;
 
-class PadObjectSettingsTest : public InstrumentFixture, public ::testing::WithParamInterface<bool> {
+// Every pad, through each route: its settings reach its own objects and no other's.
+class PadObjectSettingsTest : public InstrumentFixture,
+                              public ::testing::WithParamInterface<std::tuple<bool, UInt32>> {
 protected:
-    static constexpr UInt32 kPad = 1;
+    const bool kAnnounced = std::get<0>(GetParam());
+    const UInt32 kPad = std::get<1>(GetParam());
 
     void Set(UInt32 index, float value)
     {
         const UInt32 id = Identifier(kPad, index);
-        if (GetParam()) {
+        if (kAnnounced) {
             const AudioUnitParameter parameter{instance->Unit(), id, kAudioUnitScope_Global, 0};
             ASSERT_NOERR(AUParameterSet(nullptr, nullptr, &parameter, value, 0));
         } else {
@@ -37,7 +42,7 @@ protected:
     // Initialize at the refresh render.
     void SetAll(const std::vector<std::pair<UInt32, float>>& values)
     {
-        if (GetParam()) {
+        if (kAnnounced) {
             ASSERT_NOERR(Configure());
             ASSERT_NOERR(RenderBlock(512));
             for (const auto& [index, value] : values)
@@ -105,8 +110,14 @@ TEST_P(PadObjectSettingsTest, EverySettingFromItsParameter)
     EXPECT_EQ(lfo2.output, resources.lfo2Blocks + 2 * kPad * 512);
 
     // The other pads keep their own settings.
-    EXPECT_EQ(object->PadFilter(0)->enabled, 0u);
-    EXPECT_EQ(object->PadEnv2(2)->attackTime, 0.0f);
+    for (UInt32 other = 0; other < 3; ++other) {
+        if (other == kPad)
+            continue;
+        EXPECT_EQ(object->PadFilter(other)->enabled, 0u) << other;
+        EXPECT_EQ(object->PadEnv2(other)->attackTime, 0.0f) << other;
+        EXPECT_EQ(object->PadDistortion(other)->mix, 0.5f) << other;
+        EXPECT_EQ(object->PadLFO2(other)->frequency, 2.3f) << other;
+    }
 }
 
 namespace {
@@ -184,8 +195,12 @@ TEST_P(PadObjectSettingsTest, ValuesOutsideTheirRowsAreHeldToThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, PadObjectSettingsTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Announced" : "SetBeforeInitialize"; });
+INSTANTIATE_TEST_SUITE_P(Routes, PadObjectSettingsTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0u, 1u, 2u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Announced" : "SetBeforeInitialize") +
+                                    "Pad" + std::to_string(std::get<1>(info.param));
+                         });
 
 using PadObjectTest = InstrumentFixture;
 

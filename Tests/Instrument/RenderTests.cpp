@@ -2,6 +2,8 @@
 
 #include "PadParameterIndex.h"
 
+#include "DistortionUnit.h"
+
 #include <AudioToolbox/AudioUnitUtilities.h>
 
 #include <algorithm>
@@ -289,4 +291,54 @@ TEST_F(RenderTest, AStepModulatedNarrowFilterStaysUnderEightyDecibels)
         EXPECT_LT(peak, 1e4f);
         EXPECT_GT(peak, 100.0f); // a resonance this narrow still rings loud
     }
+}
+
+// A pad's chain runs the distortion unit before the filter section: with the
+// Bits quantiser and a low-pass both on, the output is the low-pass of the
+// quantised voice (a smoothed staircase), not the quantised low-pass (which
+// would lie on the quantiser's grid).
+TEST_F(RenderTest, TheDistortionUnitRunsBeforeTheFilterSection)
+{
+    for (const auto& [index, value] :
+         std::initializer_list<std::pair<UInt32, float>>{{kDistortionSwitch, 1.0f},
+                                                         {kDistortionAlgorithm, 1.0f}, // Decimate
+                                                         {kDistortionTone1, 0.0f},     // Rate 1: no holding
+                                                         {kDistortionTone2, 1.0f},     // Bits: the coarsest step
+                                                         {kDistortionTone3, 0.0f},     // no noise
+                                                         {kDistortionMix, 1.0f},
+                                                         {kFilterSwitch, 1.0f},
+                                                         {kFilterType, 0.0f},
+                                                         {kFilterCutoff, 2000.0f},
+                                                         {kFilterQ, 0.7f}})
+        SetPadParameter(0, index, value);
+    ASSERT_NOERR(Configure(1));
+    for (int block = 0; block < 16; ++block) // every ramp settles (the strip's gain takes 0.125 s)
+        ASSERT_NOERR(RenderBlock(512));
+    const float step = object->PadDistortion(0)->toneValue[1];
+    ASSERT_GT(step, 0.5f);
+    NoteOn(0, 36, 127, 0);
+    ASSERT_NOERR(RenderBlock(512));
+    const std::vector<float> out = OutputChannel(0, 512);
+
+    // The voice, quantised in 32-bit floats, then the cookbook low-pass.
+    const double w = 2.0 * 3.141592653589793 * 2000.0 / 44100.0;
+    const double alpha = std::sin(w) * static_cast<double>(0.7f) * 0.5;
+    const double a0 = 1.0 + alpha;
+    const double b0 = (1.0 - std::cos(w)) / (2.0 * a0), b1 = 2.0 * b0, b2 = b0;
+    const double c1 = 2.0 * std::cos(w) / a0, c2 = (alpha - 1.0) / a0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    int offGrid = 0;
+    for (UInt32 k = 0; k < 512; ++k) {
+        const double t = k / 44100.0;
+        const double voice = std::exp(-t / TestDrumVoice::kDecaySeconds) *
+                             std::sin(6.283185307179586 * TestDrumVoice::kFrequencyHz * t);
+        const float quantised = step * std::floor(static_cast<float>(voice) / step + 0.5f);
+        const double y = b0 * quantised + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        x2 = x1; x1 = quantised; y2 = y1; y1 = y;
+        ASSERT_NEAR(out[k], y, 1e-6) << k;
+        const float onGrid = step * std::round(out[k] / step);
+        if (std::fabs(out[k] - onGrid) > 1e-3f)
+            ++offGrid;
+    }
+    EXPECT_GT(offGrid, 256);
 }
