@@ -8,7 +8,6 @@
 #include "PadParameterIndex.h"
 #include "TarvokinelleProperties.h"
 
-#include <AudioToolbox/AudioUnitUtilities.h>
 #include <CoreFoundation/CFRef.h>
 
 #include <Host/MidiScheduler.h>
@@ -174,15 +173,7 @@ TEST_F(InstrumentThreadTest, ANoteQueuedFromAnotherThreadRestartsEnv2AtItsFrameI
 {
     ASSERT_NOERR(Configure());
     ASSERT_NOERR(RenderBlock(512)); // this thread renders from here on
-    for (const UInt32 index : {kEnv2DecayTime, kEnv2ReleaseTime}) {
-        const AudioUnitParameter parameter{instance->Unit(), Identifier(0, index), kAudioUnitScope_Global, 0};
-        ASSERT_NOERR(AUParameterSet(nullptr, nullptr, &parameter, 0.001f, 0));
-    }
-    ASSERT_NOERR(RenderBlock(512)); // the settings reach the envelope here
-    NoteOn(0, 36, 100, 0);          // and are used from this trigger on
-    for (int i = 0; i < 4; ++i)
-        ASSERT_NOERR(RenderBlock(512));
-    const double* env2 = object->GetVoiceRenderResources().env2Blocks;
+    const double* env2 = RunOutAShortEnv2();
     for (UInt32 i = 0; i < 512; ++i)
         ASSERT_LT(env2[i], 1e-9) << i;
 
