@@ -46,6 +46,28 @@ CFRef<CFMutableDictionaryRef> MakeDictionary()
 
 bool IsReserved(const char* name) { return std::string(name) == kReservedName; }
 
+// Whether every string a file holds as a name, under nameKey and in the array
+// under namesKey (null for none), is one the manager accepts. Entries that are
+// not strings are not names (the loader skips them).
+bool HasAcceptableNames(CFDictionaryRef file, const char* nameKey, const char* namesKey)
+{
+    const CFTypeRef name = CFDictionaryGetValue(file, MakeString(nameKey).get());
+    if (PropertyListFile::IsString(name) && !KitManager::IsAcceptableName(name))
+        return false;
+    if (!namesKey)
+        return true;
+    const CFTypeRef names = CFDictionaryGetValue(file, MakeString(namesKey).get());
+    if (!names || CFGetTypeID(names) != CFArrayGetTypeID())
+        return true;
+    const auto array = static_cast<CFArrayRef>(names);
+    for (CFIndex i = 0; i < CFArrayGetCount(array); ++i) {
+        const CFTypeRef entry = CFArrayGetValueAtIndex(array, i);
+        if (PropertyListFile::IsString(entry) && !KitManager::IsAcceptableName(entry))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 KitManager::KitManager() : mKitName(MakeString(kUntitledKit))
@@ -65,11 +87,19 @@ void KitManager::ReplaceName(CFRef<CFStringRef>& slot, CFRef<CFStringRef> name)
     slot = std::move(name);
 }
 
-void KitManager::SetKitName(CFStringRef name)
+bool KitManager::IsAcceptableName(CFTypeRef name) noexcept
 {
+    return PropertyListFile::IsString(name) && CFStringGetLength(static_cast<CFStringRef>(name)) <= kMaxNameLength;
+}
+
+bool KitManager::SetKitName(CFStringRef name)
+{
+    if (!IsAcceptableName(name))
+        return false;
     CFRef<CFStringRef> copy = CopyString(name);
     std::lock_guard lock(mNameMutex);
     ReplaceName(mKitName, std::move(copy));
+    return true;
 }
 
 CFRef<CFStringRef> KitManager::GetKitName() const
@@ -91,13 +121,14 @@ void KitManager::ResetKitName()
     ReplaceName(mKitName, std::move(name));
 }
 
-void KitManager::SetPadName(int32_t pad, CFStringRef name)
+bool KitManager::SetPadName(int32_t pad, CFStringRef name)
 {
-    if (!HasPad(pad))
-        return;
+    if (!HasPad(pad) || !IsAcceptableName(name))
+        return false;
     CFRef<CFStringRef> copy = CopyString(name);
     std::lock_guard lock(mNameMutex);
     ReplaceName(mPadNames[static_cast<std::size_t>(pad)], std::move(copy));
+    return true;
 }
 
 CFRef<CFStringRef> KitManager::GetPadName(int32_t pad) const
@@ -299,7 +330,10 @@ CFRef<CFStringRef> KitManager::FileKey(int32_t pad, const char* name) const
 OSStatus KitManager::SaveKit(const PV_KitFileProperty& request)
 {
     std::lock_guard lock(mOperationMutex);
-    // A request without a usable name saves the current one.
+    // A request without a usable name saves the current one; one too long for
+    // the kit to load back is refused.
+    if (PropertyListFile::IsString(request.name) && !IsAcceptableName(request.name))
+        return kAudioUnitErr_InvalidPropertyValue;
     CFRef<CFStringRef> name = PropertyListFile::IsString(request.name) ? CFRef<CFStringRef>::Retain(request.name)
                                                                        : GetKitName();
     CFRef<CFMutableDictionaryRef> kit = MakeDictionary();
@@ -344,6 +378,8 @@ OSStatus KitManager::SavePad(const PV_PadFileProperty& request)
         return kAudioUnitErr_InvalidPropertyValue;
     std::lock_guard lock(mOperationMutex);
     const int32_t pad = request.part;
+    if (PropertyListFile::IsString(request.name) && !IsAcceptableName(request.name))
+        return kAudioUnitErr_InvalidPropertyValue;
     CFRef<CFStringRef> name = PropertyListFile::IsString(request.name) ? CFRef<CFStringRef>::Retain(request.name)
                                                                        : GetPadName(pad);
     CFRef<CFMutableDictionaryRef> file = MakeDictionary();
@@ -372,6 +408,10 @@ OSStatus KitManager::LoadKit(const PV_KitFileProperty& request)
     std::lock_guard lock(mOperationMutex);
     CFRef<CFDictionaryRef> kit;
     if (PropertyListFile::Read(request.url, kit) != noErr) {
+        ShowAlert(kKitLoadAlert);
+        return kAudioUnitErr_InvalidFile;
+    }
+    if (!HasAcceptableNames(kit.get(), kKitNameKey, kPadNamesKey)) {
         ShowAlert(kKitLoadAlert);
         return kAudioUnitErr_InvalidFile;
     }
@@ -434,6 +474,10 @@ OSStatus KitManager::LoadPad(const PV_PadFileProperty& request)
     std::lock_guard lock(mOperationMutex);
     CFRef<CFDictionaryRef> file;
     if (PropertyListFile::Read(request.url, file) != noErr) {
+        ShowAlert(kPadLoadAlert);
+        return kAudioUnitErr_InvalidFile;
+    }
+    if (!HasAcceptableNames(file.get(), kPadNameKey, nullptr)) {
         ShowAlert(kPadLoadAlert);
         return kAudioUnitErr_InvalidFile;
     }

@@ -48,11 +48,20 @@ public:
 
     // ---- Names: strings handed in are copied; a name handed out is a reference of
     // its own, valid however the name changes afterwards.
-    void SetKitName(CFStringRef name);
+    //
+    // The longest name kept, in UTF-16 units. Four names of that length, even
+    // with every unit written as an XML character reference, keep the largest
+    // kit, pad or state well inside the property-list read limit
+    // (kCFPropertyListMaxBytes), so whatever the instrument writes it reads back.
+    static constexpr CFIndex kMaxNameLength = 1024;
+    // A string of at most kMaxNameLength units.
+    static bool IsAcceptableName(CFTypeRef name) noexcept;
+    // A name that is not acceptable is refused: false, and nothing changes.
+    bool SetKitName(CFStringRef name);
     CFRef<CFStringRef> GetKitName() const;
     void ResetKitName(); // "<untitled>"
     // A pad outside 0 to 2 changes nothing and has no name.
-    void SetPadName(int32_t pad, CFStringRef name);
+    bool SetPadName(int32_t pad, CFStringRef name);
     CFRef<CFStringRef> GetPadName(int32_t pad) const;
     void ResetPadName(int32_t pad); // "untitled"
     // The current name without a reference for the caller, who copies it. It stays
@@ -81,8 +90,11 @@ public:
     void CopyPad(const PV_PadEditProperty& request);
 
     // ---- Files. noErr on success; after a failure the alert has been shown and the
-    // status says why: kAudioUnitErr_InvalidFile for a file that cannot be loaded,
-    // the file system's error for a save (PropertyListFile::Write).
+    // status says why: kAudioUnitErr_InvalidFile for a file that cannot be loaded
+    // (one whose names are not acceptable included: nothing of it is taken), the
+    // file system's error for a save (PropertyListFile::Write). A save asked to
+    // write a name that is not acceptable writes nothing and answers
+    // kAudioUnitErr_InvalidPropertyValue, without an alert.
     OSStatus SaveKit(const PV_KitFileProperty& request);
     OSStatus LoadKit(const PV_KitFileProperty& request);
     OSStatus SavePad(const PV_PadFileProperty& request);

@@ -112,8 +112,10 @@ float ParameterDescriptions::InitialValue(AudioUnitParameterID id) const
     if (index >= kRootKey && index <= kHighKey)
         return mMaps.mStd.Preset(index) + static_cast<float>(pad);
     if (index < kStandardCount)
-        return mMaps.mStd.Preset(index);
+        return std::clamp(mMaps.mStd.Preset(index), mMaps.mStd.Min(index), mMaps.mStd.Max(index));
+    // The preset's control position, held to 0 to 1: the inverse of an
+    // exponential law lands a hair outside at the row's ends.
     const PV_ParamSpecMap& model = mMaps.ModelMap(static_cast<int32_t>(pad));
     const uint32_t row = index - kFirstModelIndex;
-    return model.UnMap(row, model.Preset(row));
+    return std::clamp(model.UnMap(row, model.Preset(row)), 0.0f, 1.0f);
 }

@@ -52,14 +52,6 @@ std::unique_ptr<SampleBuffer> MakeSampleBuffer(UInt32 frames)
     return buffer;
 }
 
-// The value held to [range.min, range.max]; fallback when it is not a number.
-float HeldToRange(float value, PercussionNoteHost::Range range, float fallback) noexcept
-{
-    if (std::isnan(value))
-        return fallback;
-    return std::clamp(value, range.min, range.max);
-}
-
 UInt32 SamplesOf(const std::unique_ptr<SampleBuffer>& buffer) noexcept
 {
     return buffer ? buffer->frames : 0;
@@ -476,14 +468,17 @@ void Tarvokinelle::ApplyPadParameters() noexcept
             ApplyPadSetting(pad, index);
 }
 
-// Render thread: one setting of a pad's objects from its stored value.
+// Render thread: one setting of a pad's objects from its stored value, held to
+// its row's range, so that a raw host set, a hand-edited kit or a state cannot
+// hand the filters, the distortion or the second envelope and LFO a value that
+// drives them to infinity.
 void Tarvokinelle::ApplyPadSetting(uint32_t pad, uint32_t index) noexcept
 {
     SyncEnvelope& env2 = *mEnv2s[pad];
     SyncLFO& lfo2 = *mLFO2s[pad];
     DistortionUnit& distortion = *mDistortions[pad];
     FilterSection& filter = *mFilters[pad];
-    const float value = GetPadParameter(static_cast<int32_t>(pad), index);
+    const float value = GetHeldPadParameter(static_cast<int32_t>(pad), index);
     double* env2Block = mEnv2Buffer->data + std::size_t{pad} * mMaxFrames;
 
     switch (index) {
@@ -766,10 +761,8 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
     const bool metersRead = mMetersRead.load(std::memory_order_acquire) != 0;
     // Gains and pans outside their laws' ranges (a host's raw set, a hand-edited
     // kit or state) are held to them, so the output stays finite and bounded.
-    const Range volumeRange = StandardParameterRange(kVolume);
-    const Range panRange = StandardParameterRange(kPan);
-    const float globalVolume =
-        HeldToRange(mKitManager.mGlobalVolume.load(std::memory_order_relaxed), {0.0f, volumeRange.max}, 0.0f);
+    const float globalVolume = KeepInside(mKitManager.mGlobalVolume.load(std::memory_order_relaxed), 0.0f,
+                                          StandardParameterRange(kVolume).max);
     bool meterUpdated = false;
     bool missingBus = false;
     for (UInt32 p = 0; p < kPadCount; ++p) {
@@ -794,8 +787,8 @@ OSStatus Tarvokinelle::Render(AudioUnitRenderActionFlags&, const AudioTimeStamp&
         const UInt32 bus = ToUnsigned(GetPadParameter(pad, kOutputSwitch));
         AUOutputElement* output = GetOutput(bus);
         if (output) {
-            double gain = HeldToRange(GetPadParameter(pad, kVolume), volumeRange, volumeRange.min);
-            const double pan = HeldToRange(GetPadParameter(pad, kPan), panRange, 0.0f);
+            double gain = GetHeldPadParameter(pad, kVolume);
+            const double pan = GetHeldPadParameter(pad, kPan);
             if (bus == 0)
                 gain *= globalVolume;
             OutputStrip& strip = *mOutputStrips[p];
@@ -1043,17 +1036,15 @@ OSStatus Tarvokinelle::SetCustomProperty(AudioUnitPropertyID inID, const void* i
 
     switch (inID) {
     case kProperty_KitName: {
+        // Not a string, or too long a name for a kit to load back.
         const auto name = ReadRecord<CFStringRef>(inData);
-        if (!IsString(name))
-            return kAudioUnitErr_InvalidPropertyValue;
-        mKitManager.SetKitName(name);
-        return noErr;
+        return mKitManager.SetKitName(name) ? noErr : kAudioUnitErr_InvalidPropertyValue;
     }
     case kProperty_PartName: {
         const auto record = ReadRecord<PV_PadNameProperty>(inData);
-        if (!IsString(record.mNameString))
+        if (!KitManager::IsAcceptableName(record.mNameString))
             return kAudioUnitErr_InvalidPropertyValue;
-        mKitManager.SetPadName(record.mIndex, record.mNameString);
+        mKitManager.SetPadName(record.mIndex, record.mNameString); // a pad outside the kit: nothing
         return noErr;
     }
     case kProperty_KitFile:
@@ -1281,7 +1272,18 @@ OSStatus Tarvokinelle::SaveState(CFPropertyListRef* outData)
 
 OSStatus Tarvokinelle::RestoreState(CFPropertyListRef inData)
 {
-    // A state the base cannot read changes nothing.
+    // A state with a name too long to be kept is refused before anything of it
+    // is taken; one the base cannot read changes nothing either.
+    if (inData && CFGetTypeID(inData) == CFDictionaryGetTypeID()) {
+        const auto names = static_cast<CFDictionaryRef>(inData);
+        bool acceptable = true;
+        for (const char* key : {kStateKitNameKey, kStatePadNameKeys[0], kStatePadNameKeys[1], kStatePadNameKeys[2]}) {
+            const CFTypeRef name = CFDictionaryGetValue(names, MakeKey(key).get());
+            acceptable = acceptable && (!IsString(name) || KitManager::IsAcceptableName(name));
+        }
+        if (!acceptable)
+            return kAudioUnitErr_InvalidPropertyValue;
+    }
     if (const OSStatus status = AUMonotimbralInstrumentBase::RestoreState(inData); status != noErr)
         return status;
     const auto state = static_cast<CFDictionaryRef>(inData);

@@ -12,6 +12,19 @@
 // only in whether frequency and damping arrive per frame (a block) or for the
 // whole call (a scalar); the same block may be input and output. Render thread:
 // no allocation; coefficients are recomputed only when a setting changes.
+//
+// Ringing guard. When the coefficients jump while the filter rings, the direct
+// form reads its output history (y1, y2) as an oscillation of the new design,
+// whose amplitude depends on where in the cycle the jump fell: up to the ratio
+// of the two frequencies larger, or smaller. A narrow resonance hardly decays
+// between jumps, so a square or random-step modulation of its cutoff pumps the
+// ringing up by orders of magnitude, to the flush ceiling. So for
+// kGuardHoldSeconds after its coefficients last moved, the filter may ring at
+// most kGuardHeadroom + kGuardResonanceShare / damping times the peak of its
+// input (held as long as any ringing of this damping lasts); a louder output is
+// scaled back, with the history that carries it. Steady settings are never
+// touched, and moving ones (ramps, sweeps, envelopes) ring far below the limit
+// in use.
 template <class Kind>
 struct BiquadCore {
     static constexpr double kMinFrequencyHz = 10.0;
@@ -22,6 +35,14 @@ struct BiquadCore {
     // subnormals or runaway values reach the next block.
     static constexpr double kFlushFloor = 1.0e-15;
     static constexpr double kFlushCeiling = 1.0e15;
+    // The ringing guard's limit per unit of held input peak: a margin for broad
+    // filters (whose passband and tails stay about the input's size) plus half of
+    // the 1/damping gain at the centre of a resonance, which only a tone held
+    // steadily there builds up. At the narrowest damping, 0.001, that is +54 dB.
+    static constexpr double kGuardHeadroom = 8.0;
+    static constexpr double kGuardResonanceShare = 0.5;
+    // One period of the lowest frequency: by then a jump's new ringing has shown.
+    static constexpr double kGuardHoldSeconds = 1.0 / kMinFrequencyHz;
 
     DspUnitHeader header;
     double lastFrequency = -1.0; // Hz, after clamping
@@ -30,6 +51,12 @@ struct BiquadCore {
     double invA0 = 0.0, c1 = 0.0, c2 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0;
     double maxFrequency = kMaxFrequencyHz; // min(20 kHz, 0.49 sampleRate)
     int32_t designed = 0;                  // 0 until the first coefficients exist
+    // The ringing guard (see the top of the file).
+    double inputPeak = 0.0;      // |input| held, decaying with this damping's slowest pole
+    double inputPeakDecay = 0.0; // per sample
+    double ringingLimit = 0.0;   // times inputPeak; 0 turns the guard off
+    uint32_t guardHold = 0;      // kGuardHoldSeconds in samples
+    uint32_t guardLeft = 0;      // samples the guard still watches
 
     void Init(double sampleRate) noexcept
     {
@@ -40,6 +67,11 @@ struct BiquadCore {
         invA0 = c1 = c2 = b0 = b1 = b2 = 0.0;
         maxFrequency = std::fmin(kMaxFrequencyHz, kMaxFrequencyRatio * sampleRate);
         designed = 0;
+        inputPeak = 0.0;
+        inputPeakDecay = 0.0;
+        ringingLimit = 0.0;
+        guardHold = static_cast<uint32_t>(kGuardHoldSeconds * sampleRate);
+        guardLeft = 0;
     }
 
     void Process(const double* in, double* out, const double* frequency, const double* damping,
@@ -114,18 +146,54 @@ private:
         const double cosW = std::cos(w);
         const double sinW = std::sin(w);
         const double alpha = sinW * damping * 0.5;
-        invA0 = 1.0 / (1.0 + alpha);
-        c1 = 2.0 * cosW * invA0;
-        c2 = (alpha - 1.0) * invA0;
+        const double newInvA0 = 1.0 / (1.0 + alpha);
+        const double newC1 = 2.0 * cosW * newInvA0;
+        const double newC2 = (alpha - 1.0) * newInvA0;
+        if (!designed || damping != lastDamping) {
+            inputPeakDecay = SlowestPole(damping);
+            ringingLimit = damping > 0.0 ? kGuardHeadroom + kGuardResonanceShare / damping : 0.0;
+        }
+        if (designed && (newC1 != c1 || newC2 != c2) && ringingLimit > 0.0)
+            guardLeft = guardHold;
+        invA0 = newInvA0;
+        c1 = newC1;
+        c2 = newC2;
         Kind::FeedForward(cosW, sinW, alpha, invA0, b0, b1, b2);
         lastFrequency = f;
         lastDamping = damping;
         designed = 1;
     }
 
+    // The magnitude of the slowest pole any design of this damping has: the one
+    // at the lowest frequency. 0 (no hold) for a damping that is not positive.
+    double SlowestPole(double damping) const noexcept
+    {
+        if (!(damping > 0.0))
+            return 0.0;
+        const double w = DspUnitHeader::kTwoPi * kMinFrequencyHz * header.invSampleRate;
+        const double alpha = std::sin(w) * damping * 0.5;
+        const double feedback1 = 2.0 * std::cos(w) / (1.0 + alpha);
+        const double feedback2 = (alpha - 1.0) / (1.0 + alpha);
+        // Poles of z^2 - c1 z - c2: a complex pair of radius sqrt(-c2), or two real ones.
+        const double discriminant = feedback1 * feedback1 + 4.0 * feedback2;
+        const double slowest = discriminant < 0.0 ? std::sqrt(-feedback2)
+                                                  : 0.5 * (std::fabs(feedback1) + std::sqrt(discriminant));
+        return std::fmin(slowest, 1.0);
+    }
+
     double Step(double x) noexcept
     {
-        const double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        inputPeak = std::fmax(std::fabs(x), inputPeak * inputPeakDecay);
+        double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        if (guardLeft > 0) {
+            --guardLeft;
+            const double limit = inputPeak * ringingLimit;
+            if (std::fabs(y) > limit) {
+                const double scale = limit / std::fabs(y);
+                y *= scale;
+                y1 *= scale;
+            }
+        }
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -145,5 +213,6 @@ private:
         x2 = Flushed(x2);
         y1 = Flushed(y1);
         y2 = Flushed(y2);
+        inputPeak = Flushed(inputPeak);
     }
 };

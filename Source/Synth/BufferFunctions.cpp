@@ -15,12 +15,14 @@ bool hasExponentialCurve(double x0, double x1, double y0, double y1) noexcept
     return y0 > 0.0 && y1 / y0 > 0.0 && x1 != x0;
 }
 
+// The curve (1 + s) x / (1 + s |x|) wherever it is finite. An expanding curve
+// (s < 0) has a pole at |x| = -1/s; past it the curve goes on with the opposite
+// sign, falling back towards (1 + s) / s. The pole itself, an input or an
+// amount that is not a number, and an overflow give 0.
 double saturate(double x, double s) noexcept
 {
-    const double denominator = 1.0 + s * std::fabs(x);
-    if (!(denominator > 0.0))
-        return 0.0;
-    return (1.0 + s) * x / denominator;
+    const double y = (1.0 + s) * x / (1.0 + s * std::fabs(x));
+    return std::isfinite(y) ? y : 0.0;
 }
 
 double hardLimit(double x) noexcept
@@ -28,13 +30,16 @@ double hardLimit(double x) noexcept
     return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
 }
 
-// The shaping slope for an amount: +infinity stands for a = 1.
+// The shaping slope s = 2a / (1 - a) for an amount a. At a = 1 the slope is
+// infinite and the curve is its limit, the sign of the input. Beyond |a| = 1 the
+// slope is written 2 / (1/a - 1) so that a huge (or infinite) amount gives the
+// curve's limit -2 instead of overflowing. A NaN amount gives a NaN slope.
 double saturationSlope(double amount) noexcept
 {
-    if (amount >= 1.0)
+    if (amount == 1.0)
         return std::numeric_limits<double>::infinity();
-    if (!(amount > -1.0))
-        amount = -1.0;  // also NaN: the most expanding curve is the safe end
+    if (std::fabs(amount) > 1.0)
+        return 2.0 / (1.0 / amount - 1.0);
     return 2.0 * amount / (1.0 - amount);
 }
 

@@ -30,10 +30,11 @@ void powerMixBuffer(double* x, const double* mix, int32_t exponent, const uint32
 // For 0 < t < 1: x = min(x, t) / t; otherwise the block stays as it is.
 void clipTopNormalize(double* x, double t, const uint32_t* frames) noexcept;
 
-// out = (1 + s) in / (1 + s |in|) with s = 2a / (1 - a). Positive amounts
-// saturate, negative ones expand. The amount is held to [-1, 1]; a = 1 is the
-// law's limit, a hard limiter to +-1; where an expanding curve has its pole
-// (1 + s |in| <= 0) the output is 0.
+// out = (1 + s) in / (1 + s |in|) with s = 2a / (1 - a). Amounts from 0 to 1
+// saturate, negative ones expand; a = 1 is the law's limit, a hard limiter to
+// +-1. An expanding curve follows the law on both sides of its pole
+// (|in| = -1/s), flipping its sign past it; only the pole itself, a NaN input
+// or amount and an overflow give 0.
 void softSaturateBuffer(const double* in, double* out, double amount, const uint32_t* frames) noexcept;
 void softSaturateBuffer(const double* in, double* out, const double* amount,
                         const uint32_t* frames) noexcept;

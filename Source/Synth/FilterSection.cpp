@@ -16,6 +16,7 @@ constexpr uint32_t kDampingBlock = 3;
 constexpr uint32_t kDepthBlock1 = 5;
 constexpr uint32_t kDepthBlock2 = 6;
 
+constexpr uint32_t kTypesPerSlope = 4; // low-pass, high-pass, band-pass, notch
 constexpr uint32_t kSourceGlide = 3; // sources up to 2 modulate exponentially, 3 glides
 constexpr int32_t kFrequencyModulateMode = 1;
 } // namespace
@@ -113,11 +114,16 @@ void FilterSection::Render(double* block, int32_t clearInput, const uint32_t* fr
     for (uint32_t i = 0; i < n; ++i)
         dryBlock[i] = block[i];
 
-    // Selector values outside slope 0..1 and type 0..3 leave the block unfiltered.
-    if (slope <= 1 && type <= 3) {
-        RunStage(stage1, type, block, cutoffBlock, dampingBlock, frames);
-        if (slope == 1)
-            RunStage(stage2, type, block, cutoffBlock, dampingBlock, frames);
+    // One selector, slope x 4 + type: 0 to 3 one stage of low-pass, high-pass,
+    // band-pass or notch, 4 to 7 two stages of the same kinds (so slope 0 with a
+    // type of 4 to 7 runs two stages too), anything else unfiltered. Counted
+    // wide, so that a huge slope cannot wrap round into a filter.
+    const uint64_t dispatch = uint64_t{slope} * kTypesPerSlope + type;
+    if (dispatch < 2 * kTypesPerSlope) {
+        const auto kind = static_cast<uint32_t>(dispatch % kTypesPerSlope);
+        RunStage(stage1, kind, block, cutoffBlock, dampingBlock, frames);
+        if (dispatch >= kTypesPerSlope)
+            RunStage(stage2, kind, block, cutoffBlock, dampingBlock, frames);
     }
 
     int32_t sound = 0;

@@ -48,6 +48,14 @@ public:
     // an infinity. Render thread; `out` must already hold 99 entries.
     void ReadPadParameters(int32_t pad, int32_t model, std::vector<float>& out) const noexcept;
 
+    // The stored value of standard index `index` (0 to 74) of pad `pad`, kept
+    // inside its row's range as the voice reads it (a NaN takes the minimum).
+    // What the pad's own signal objects and its output strip are given.
+    float GetHeldPadParameter(int32_t pad, uint32_t index) const noexcept;
+
+    // `value` inside [lo, hi]; a NaN gives lo.
+    static float KeepInside(float value, float lo, float hi) noexcept;
+
 protected:
     ~PercussionNoteHost() = default;
 };

@@ -166,6 +166,25 @@ TEST_F(InstrumentThreadTest, AuditionsFlagsMetersAndZonesAcrossThreads)
     EXPECT_GT(triggered, 0);
 }
 
+// A note from another thread is queued and performed at the start of the next
+// render, before the second envelopes render: Env2 restarts at the note's frame
+// in that same block.
+TEST_F(InstrumentThreadTest, ANoteQueuedFromAnotherThreadRestartsEnv2AtItsFrameInTheSameBlock)
+{
+    ASSERT_NOERR(Configure());
+    ASSERT_NOERR(RenderBlock(512)); // this thread renders from here on
+    const double* env2 = RunOutAShortEnv2();
+    for (UInt32 i = 0; i < 512; ++i)
+        ASSERT_LT(env2[i], 1e-9) << i;
+
+    std::thread host([&] { NoteOn(0, 36, 100, 200); });
+    host.join();
+    ASSERT_NOERR(RenderBlock(512));
+    for (UInt32 i = 0; i < 200; ++i)
+        ASSERT_LT(env2[i], 1e-9) << i;
+    EXPECT_GT(env2[201], 0.5);
+}
+
 // The editor's requests from its thread while the component renders with its real
 // voices: kit and pad loads freeze sounding voices and rewrite parameters, edits,
 // restores, names, meters and auditions all cross over to the render thread.

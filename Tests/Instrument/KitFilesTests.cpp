@@ -501,3 +501,76 @@ TEST_F(KitFiles, WoodDrumPadKeepsItsQAndGetsTheDefaultWithoutIt)
     EXPECT_TRUE(TakeAlerts().empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "x.tkpp"));
 }
+
+// Names up to the bound are kept and come back through every file the
+// instrument writes, which stays far inside the read limit; a longer name is
+// refused with a status and changes nothing.
+TEST_F(KitFiles, NamesAtTheBoundRoundTripThroughKitAndPadFiles)
+{
+    const CFIndex bound = KitManager::kMaxNameLength;
+    const std::string kit = LongName(bound), pad0 = LongName(bound - 1), pad1 = LongName(bound), pad2 = LongName(7);
+    ASSERT_EQ(CFStringGetLength(String(kit).get()), bound);
+    SetNames(kit, {pad0, pad1, pad2});
+    ASSERT_NOERR(KitFile(kKitFileSave, folder / "long.tkpl", kit));
+    ASSERT_NOERR(PadFile(kPadFileSave, 1, folder / "long.tkpp"));
+    for (const char* file : {"long.tkpl", "long.tkpp"})
+        EXPECT_LT(std::filesystem::file_size(folder / file), 1u << 20) << file;
+    SetNames("short", {"a", "b", "c"});
+    ASSERT_NOERR(KitFile(kKitFileLoad, folder / "long.tkpl"));
+    EXPECT_EQ(KitName(), kit);
+    EXPECT_EQ(PadName(0), pad0);
+    EXPECT_EQ(PadName(1), pad1);
+    EXPECT_EQ(PadName(2), pad2);
+    SetNames("short", {"a", "b", "c"});
+    ASSERT_NOERR(PadFile(kPadFileLoad, 2, folder / "long.tkpp"));
+    EXPECT_EQ(PadName(2), pad1);
+    EXPECT_TRUE(CFPlatform::TakeNotices().empty());
+}
+
+TEST_F(KitFiles, ANameLongerThanTheBoundIsRefusedAndChangesNothing)
+{
+    const std::string tooLong = LongName(KitManager::kMaxNameLength + 1);
+    SetNames("kit", {"a", "b", "c"});
+    EXPECT_EQ(Set(*instance, kProperty_KitName, String(tooLong).get()), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(Set(*instance, kProperty_PartName, PV_PadNameProperty{1, String(tooLong).get()}),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(KitName(), "kit");
+    EXPECT_EQ(PadName(1), "b");
+
+    // A save asked to write it writes nothing.
+    EXPECT_EQ(KitFile(kKitFileSave, folder / "refused.tkpl", tooLong), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(PadFile(kPadFileSave, 0, folder / "refused.tkpp", false, tooLong), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.tkpl"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.tkpp"));
+    EXPECT_EQ(KitName(), "kit");
+
+    // Files written elsewhere with such a name are refused as a whole: no value,
+    // no name and no volume of theirs is taken.
+    auto escaped = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += c == '&' ? std::string("&amp;") : (c == '<' ? std::string("&lt;") : std::string(1, c));
+        return out;
+    };
+    const std::string name = "<string>" + escaped(tooLong) + "</string>\n";
+    WriteFile(folder / "kitname.tkpl", KitText("<key>part0:Tuning</key><real>5</real>\n<key>kitName</key>" + name));
+    WriteFile(folder / "padnames.tkpl",
+              KitText("<key>part0:Tuning</key><real>5</real>\n<key>globalVolume</key><real>0.25</real>\n"
+                      "<key>allPartNamesArray</key><array><string>x</string>" +
+                      name + "<string>z</string></array>\n"));
+    WriteFile(folder / "padname.tkpp", KitText("<key>Tuning</key><real>5</real>\n<key>partName</key>" + name));
+    const float tuning = GetParameter(4);
+    for (const char* file : {"kitname.tkpl", "padnames.tkpl"}) {
+        EXPECT_EQ(KitFile(kKitFileLoad, folder / file), kAudioUnitErr_InvalidFile) << file;
+        EXPECT_EQ(CFPlatform::TakeNotices().size(), 1u) << file;
+    }
+    EXPECT_EQ(PadFile(kPadFileLoad, 0, folder / "padname.tkpp"), kAudioUnitErr_InvalidFile);
+    EXPECT_EQ(CFPlatform::TakeNotices().size(), 1u);
+    EXPECT_EQ(GetParameter(4), tuning);
+    Float32 volume = 0;
+    ASSERT_NOERR(Get(*instance, kProperty_GlobalVolume, volume));
+    EXPECT_EQ(volume, 1.0f);
+    EXPECT_EQ(KitName(), "kit");
+    EXPECT_EQ(PadName(0), "a");
+    EXPECT_EQ(PadName(1), "b");
+}

@@ -168,14 +168,7 @@ TEST_F(NotesTest, RootKeyHeardByTheListenerCollapsesTheZone)
 
 TEST_F(NotesTest, SecondEnvelopeRestartsAtTheNoteFrame)
 {
-    // A short one-shot Env2 for pad 0, announced so the listener passes it on.
-    AnnounceParameter(Identifier(0, kEnv2DecayTime), 0.001f);
-    AnnounceParameter(Identifier(0, kEnv2ReleaseTime), 0.001f);
-    ASSERT_NOERR(RenderBlock(512)); // the settings reach the envelope here
-    NoteOn(0, 36, 100, 0);          // and are used from this trigger on
-    for (int i = 0; i < 4; ++i)
-        ASSERT_NOERR(RenderBlock(512));
-    const double* env2 = object->GetVoiceRenderResources().env2Blocks;
+    const double* env2 = RunOutAShortEnv2();
     for (UInt32 i = 0; i < 512; ++i)
         ASSERT_LT(env2[i], 1e-9) << i;
 

@@ -179,14 +179,31 @@ TEST_F(ParameterDescriptionsTest, InitialValues)
     EXPECT_EQ(descriptions.InitialValue(297), 1.0f);
     // "BD:Pitch" starts at 50, stored as its control position.
     EXPECT_FLOAT_EQ(descriptions.InitialValue(75), maps.mBassDrum.UnMap(0, 50.0f));
+    // Every model preset as its position (within rounding; the bottom of a row
+    // is position 0 exactly, see below).
     for (UInt32 row = 0; row < 24; ++row) {
-        EXPECT_FLOAT_EQ(descriptions.InitialValue(75 + row),
-                        maps.mBassDrum.UnMap(row, maps.mBassDrum.Preset(row)));
-        EXPECT_FLOAT_EQ(descriptions.InitialValue(99 + 75 + row),
-                        maps.mWoodDrum.UnMap(row, maps.mWoodDrum.Preset(row)));
-        EXPECT_FLOAT_EQ(descriptions.InitialValue(198 + 75 + row),
-                        maps.mElectroHiHat.UnMap(row, maps.mElectroHiHat.Preset(row)));
+        EXPECT_NEAR(descriptions.InitialValue(75 + row), maps.mBassDrum.UnMap(row, maps.mBassDrum.Preset(row)), 1e-6);
+        EXPECT_NEAR(descriptions.InitialValue(99 + 75 + row), maps.mWoodDrum.UnMap(row, maps.mWoodDrum.Preset(row)),
+                    1e-6);
+        EXPECT_NEAR(descriptions.InitialValue(198 + 75 + row),
+                    maps.mElectroHiHat.UnMap(row, maps.mElectroHiHat.Preset(row)), 1e-6);
     }
     for (UInt32 index = 4; index < 75; ++index)
         EXPECT_EQ(descriptions.InitialValue(99 + index), maps.mStd.Preset(index));
+}
+
+// What a new instrument starts with lies inside the range its parameter
+// information names: a model preset at the bottom of an exponential row is its
+// position 0, not a rounding error below it.
+TEST_F(ParameterDescriptionsTest, EveryInitialValueLiesInsideItsRange)
+{
+    for (AudioUnitParameterID id = 0; id < 298; ++id) {
+        const Info described = Describe(id);
+        ASSERT_EQ(described.status, noErr) << id;
+        const float value = descriptions.InitialValue(id);
+        EXPECT_GE(value, described.info.minValue) << id << " " << described.cfName;
+        EXPECT_LE(value, described.info.maxValue) << id << " " << described.cfName;
+    }
+    // "WD:Pitch Envelope Depth" starts at its minimum, 1: position 0 exactly.
+    EXPECT_EQ(descriptions.InitialValue(99 + 75 + 6), 0.0f);
 }

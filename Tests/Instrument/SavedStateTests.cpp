@@ -209,6 +209,42 @@ TEST_F(SavedState, CorruptedStateChangesNothing)
     EXPECT_NE(instance->RestoreState(notAState.get()), noErr);
 }
 
+// Names at the bound come back through a state, whose XML stays far inside the
+// read limit; a state holding a longer name is refused before anything changes.
+TEST_F(SavedState, NamesAtTheBoundRoundTripALongerOneIsRefused)
+{
+    const CFIndex bound = KitManager::kMaxNameLength;
+    ASSERT_NOERR(Set(*instance, kProperty_KitName, String(LongName(bound)).get()));
+    for (SInt32 p = 0; p < 3; ++p)
+        ASSERT_NOERR(Set(*instance, kProperty_PartName, PV_PadNameProperty{p, String(LongName(bound - p)).get()}));
+    CFRef<CFMutableDictionaryRef> state = Saved();
+    ASSERT_TRUE(state);
+    CFRef<CFDataRef> xml(CFPropertyListCreateData(nullptr, state.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    ASSERT_TRUE(xml);
+    EXPECT_LT(CFDataGetLength(xml.get()), 1 << 20);
+    CFRef<CFPropertyListRef> readBack(CFPropertyListCreateWithData(nullptr, xml.get(), 0, nullptr, nullptr));
+    ASSERT_TRUE(readBack);
+
+    Open();
+    ASSERT_NOERR(instance->RestoreState(readBack.get()));
+    EXPECT_EQ(KitName(), LongName(bound));
+    for (SInt32 p = 0; p < 3; ++p)
+        EXPECT_EQ(PadName(p), LongName(bound - p));
+
+    ASSERT_NOERR(Set(*instance, kProperty_KitName, String("Current").get()));
+    SetParameter(8, 0.25f);
+    for (const char* key : {"kitName", "Pad 2"}) {
+        CFRef<CFMutableDictionaryRef> tooLong(CFDictionaryCreateMutableCopy(nullptr, 0, state.get()));
+        CFDictionarySetValue(tooLong.get(), String(key).get(), String(LongName(bound + 1)).get());
+        ParameterAnnouncements heard(instance->Unit());
+        EXPECT_EQ(instance->RestoreState(tooLong.get()), kAudioUnitErr_InvalidPropertyValue) << key;
+        EXPECT_EQ(heard.Total(), 0) << key;
+    }
+    EXPECT_EQ(KitName(), "Current");
+    EXPECT_EQ(PadName(1), LongName(bound - 1));
+    EXPECT_EQ(GetParameter(8), 0.25f);
+}
+
 TEST_F(SavedState, RestoreWhileInitialisedReachesThePerPadObjectsAtTheNextRender)
 {
     ASSERT_NOERR(Configure());

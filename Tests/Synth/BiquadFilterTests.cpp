@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -218,6 +219,69 @@ TEST(Biquad, BlockFormsFollowAFrequencyChangingEverySample)
         const long double y = r.b0 * in[i] + r.b1 * x1 + r.b2 * x2 - r.a1 * y1 - r.a2 * y2;
         x2 = x1; x1 = in[i]; y2 = y1; y1 = y;
         ASSERT_NEAR(out[i], static_cast<double>(y), 1e-12) << i;
+    }
+}
+
+// Settings as they are used, steady and moving (a knob's ramp, a sine or an
+// envelope sweeping a narrow resonance, a square LFO on a broad one), run the
+// cookbook recursion redesigned at every sample and nothing else.
+TEST(Biquad, UsedSettingsFollowTheCookbookRecursion)
+{
+    constexpr double fs = 44100.0;
+    constexpr uint32_t kBlock = 512;
+    struct Case {
+        const char* name;
+        Kind kind;
+        double damping;
+        std::function<double(uint32_t)> frequency;
+    };
+    const auto sineSweep = [](double low, double high, double hz) {
+        return [=](uint32_t i) { return low * std::pow(high / low, 0.5 + 0.5 * std::sin(2.0 * kPi * hz * i / fs)); };
+    };
+    const Case cases[] = {
+        {"steady narrow", Kind::Lowpass, 0.001, [](uint32_t) { return 1000.0; }},
+        {"knob ramp", Kind::Highpass, 0.05,
+         [](uint32_t i) { return i < 44100 ? 200.0 : (i < 44651 ? 200.0 + (i - 44100) * 5.0 : 2955.0); }},
+        {"sine sweep narrow", Kind::Lowpass, 0.001, sineSweep(100.0, 10000.0, 20.0)},
+        {"sine sweep band", Kind::Bandpass, 0.003, sineSweep(300.0, 3000.0, 5.0)},
+        {"envelope sweep", Kind::Lowpass, 0.002,
+         [](uint32_t i) { return 200.0 + 8000.0 * std::exp(-static_cast<double>(i % 22050) / 4000.0); }},
+        {"square broad", Kind::Notch, 0.7, [](uint32_t i) { return (i / 2756) % 2 ? 700.0 : 7000.0; }},
+        {"square moderate", Kind::Lowpass, 0.1, [](uint32_t i) { return (i / 5512) % 2 ? 700.0 : 1400.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BiquadLowpass lp; lp.Init(fs);
+        BiquadHighpass hp; hp.Init(fs);
+        BiquadBandpass bp; bp.Init(fs);
+        BiquadNotch no; no.Init(fs);
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<double> noise(-1.0, 1.0);
+        std::vector<double> in(kBlock), out(kBlock), freq(kBlock), damping(kBlock, c.damping);
+        long double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double worst = 0.0, peak = 0.0;
+        for (uint32_t start = 0; start < 5 * 44100; start += kBlock) {
+            for (uint32_t i = 0; i < kBlock; ++i) {
+                in[i] = 0.5 * noise(rng);
+                freq[i] = c.frequency(start + i);
+            }
+            switch (c.kind) {
+            case Kind::Lowpass: lp.Process(in.data(), out.data(), freq.data(), damping.data(), &kBlock); break;
+            case Kind::Highpass: hp.Process(in.data(), out.data(), freq.data(), damping.data(), &kBlock); break;
+            case Kind::Bandpass: bp.Process(in.data(), out.data(), freq.data(), damping.data(), &kBlock); break;
+            case Kind::Notch: no.Process(in.data(), out.data(), freq.data(), damping.data(), &kBlock); break;
+            }
+            for (uint32_t i = 0; i < kBlock; ++i) {
+                const auto r = cookbook(c.kind, fs, freq[i], c.damping);
+                // The instrument's high-pass is the cookbook's negated.
+                const long double sign = c.kind == Kind::Highpass ? -1.0L : 1.0L;
+                const long double y = sign * (r.b0 * in[i] + r.b1 * x1 + r.b2 * x2) - r.a1 * y1 - r.a2 * y2;
+                x2 = x1; x1 = in[i]; y2 = y1; y1 = y;
+                worst = std::fmax(worst, std::fabs(out[i] - static_cast<double>(y)));
+                peak = std::fmax(peak, std::fabs(out[i]));
+            }
+        }
+        EXPECT_LT(worst, 1e-9 * std::fmax(1.0, peak)) << "peak " << peak;
     }
 }
 

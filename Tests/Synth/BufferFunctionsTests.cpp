@@ -100,7 +100,11 @@ TEST(SoftSaturate, WorkedValues)
     const Case cases[] = {
         {0.0, 0.3, 0.3},   {0.0, -2.0, -2.0}, {0.5, 1.0, 1.0},  {0.5, 0.5, 0.75},
         {0.5, -0.5, -0.75}, {-0.5, 0.5, 0.25}, {-0.5, 1.0, 1.0}, {1.0, 0.2, 1.0},
-        {1.0, -3.0, -1.0}, {1.0, 0.0, 0.0},   {-1.0, 0.5, 0.0}, {-0.5, 2.0, 0.0},
+        {1.0, -3.0, -1.0}, {1.0, 0.0, 0.0},   {-1.0, 0.5, 0.0},
+        // Past the pole of a = -0.5 (s = -2/3, pole at 1.5) the curve flips its sign.
+        {-0.5, 2.0, -2.0}, {-0.5, -2.0, 2.0}, {-0.5, 3.0, -1.0}, {-0.5, 1.6, -8.0},
+        // a = 3: s = -3, pole at 1/3; 0.5 gives -2 x 0.5 / (1 - 1.5) = 2.
+        {3.0, 0.5, 2.0},   {3.0, 0.1, -0.2 / 0.7},
     };
     const uint32_t n = 1;
     for (const Case& c : cases) {
@@ -111,6 +115,37 @@ TEST(SoftSaturate, WorkedValues)
         softSaturateBuffer(&c.in, &perSample, &c.amount, &n);
         EXPECT_EQ(perSample, out);
     }
+}
+
+// Against the law itself, (1 + s) x / (1 + s |x|) with s = 2a / (1 - a), on a
+// grid that crosses every expanding curve's pole; only the pole gives 0.
+TEST(SoftSaturate, FollowsTheLawOnBothSidesOfThePole)
+{
+    const uint32_t n = 1;
+    for (const double a : {-0.9999, -0.9, -0.6, -0.5, -0.25, -0.01, 0.3, 0.9999, 1.5}) {
+        const double s = 2.0 * a / (1.0 - a);
+        for (double x = -5.0; x <= 5.0; x += 0.0625) {
+            const double expected = (1.0 + s) * x / (1.0 + s * std::fabs(x));
+            double out = 0.0;
+            softSaturateBuffer(&x, &out, a, &n);
+            ASSERT_NEAR(out, expected, 1e-12 * std::fmax(1.0, std::fabs(expected))) << "a " << a << " x " << x;
+        }
+    }
+    // The pole of a = -0.5 (s = -2/3) lies at 1.5, where the law divides by zero.
+    const double at[] = {1.5, -1.5, 2.0, std::numeric_limits<double>::quiet_NaN()};
+    double out[4] = {9.0, 9.0, 9.0, 9.0};
+    const uint32_t four = 4;
+    const double amount = -0.5;
+    for (uint32_t i = 0; i < 4; ++i)
+        ASSERT_EQ(1.0 + (2.0 * amount / (1.0 - amount)) * std::fabs(at[i]) == 0.0, i < 2) << i;
+    softSaturateBuffer(at, out, amount, &four);
+    EXPECT_EQ(out[0], 0.0);
+    EXPECT_EQ(out[1], 0.0);
+    EXPECT_NEAR(out[2], -2.0, 1e-12);
+    EXPECT_EQ(out[3], 0.0);
+    const double nanAmount = std::numeric_limits<double>::quiet_NaN();
+    softSaturateBuffer(at + 2, out, nanAmount, &n);
+    EXPECT_EQ(out[0], 0.0);
 }
 
 TEST(SoftSaturate, StaysFiniteOverAmountsAndLevels)

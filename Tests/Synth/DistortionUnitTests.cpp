@@ -97,6 +97,27 @@ TEST(DistortionUnit, AnEqualDampUndoesThePusher)
         ASSERT_NEAR(block[i], in[i], 1e-5) << i;
 }
 
+// Damp above the Pusher with a loud input: the expanding curve's pole lies
+// below the level, and past it the law goes on with the opposite sign.
+TEST(DistortionUnit, ALevelPastTheDampPoleFollowsTheLaw)
+{
+    Unit u(44100.0);
+    u.On(0);
+    u.unit.SetTone(0, 0.0f); // no A-sym offset
+    u.unit.SetTone(1, 0.0f); // Pusher 0: the identity
+    u.unit.SetTone(2, 0.6f); // Damp 0.59994: s = -0.74996, the pole at 1.3334
+    const double a3 = u.unit.toneValue[2];
+    ASSERT_NEAR(a3, 0.59994, 1e-6);
+    for (const double level : {1.5, -2.0, 1.2}) {
+        std::vector<double> block(128, level);
+        u.Run(block);
+        const double expected = softSaturate(level, -a3);
+        ASSERT_TRUE(std::fabs(level) < 1.3334 || expected * level < 0.0) << level;
+        for (double v : block)
+            ASSERT_NEAR(v, expected, 1e-12) << level;
+    }
+}
+
 TEST(DistortionUnit, AlgorithmSelectionRemapsTheTones)
 {
     Unit u(44100.0);

@@ -164,3 +164,40 @@ TEST(ElectroHiHatDefault, RendersAShortHatToAWav) {
     std::printf("%s (%zu samples, peak %.3f)\n%s", path.c_str(), out.size(), Peak(out),
                 CoarseSpectrum(MagnitudeSpectrum(out, 0, out.size(), 44100.0)).c_str());
 }
+
+// The band gain's two paths agree: while its ramp moves the band is multiplied by
+// the ramp's block, once steady by the value itself. A hat whose band gain ramped
+// to 2.5 in the block before is, once the filters have forgotten the ramp, the
+// same sample for sample as a hat held at 2.5 all along.
+TEST(ElectroHiHatBandGain, ASettledRampMatchesASteadyGainSampleForSample) {
+    constexpr uint32_t kBlock = 4096;
+    constexpr uint32_t kEhhBandGain = 10;
+    auto render = [&](float firstGain) {
+        TestHost host(44100.0, kBlock);
+        host.Set(kPad, kEnv1TriggerMode, 1.0f); // held: the hat sounds through both blocks
+        host.Set(kPad, kEnv1Sustain, 1.0f);
+        host.SetModel(kPad, kEhhBandGain, firstGain);
+        TestVoice voice(host, kPad);
+        DrumSynth* model = BuildModel(host, voice, kPad, 38.0f);
+        std::vector<double> second;
+        for (int block = 0; block < 2; ++block) {
+            if (block == 1)
+                host.SetModel(kPad, kEhhBandGain, 2.5f);
+            voice.Refresh();
+            host.BeginCycle(kBlock);
+            model->Render(kBlock, 0, -1, voice);
+            second.assign(host.PadBus(kPad), host.PadBus(kPad) + kBlock);
+        }
+        return second;
+    };
+    const std::vector<double> steady = render(2.5f);
+    const std::vector<double> ramped = render(1.5f);
+    const double peak = Peak(steady);
+    ASSERT_GT(peak, 0.01);
+    double before = 0.0; // the ramp's own samples differ, of course
+    for (uint32_t i = 0; i < 551; ++i)
+        before = std::fmax(before, std::fabs(steady[i] - ramped[i]));
+    EXPECT_GT(before, 1e-3 * peak);
+    for (uint32_t i = 2500; i < kBlock; ++i)
+        ASSERT_NEAR(ramped[i], steady[i], 1e-9 * peak) << i;
+}

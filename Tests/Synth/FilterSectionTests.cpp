@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BiquadBandpass.h"
+#include "BiquadHighpass.h"
 #include "BiquadLowpass.h"
 #include "BiquadNotch.h"
 #include "FilterSection.h"
+#include "LfoOscillator.h"
 
 namespace {
 
@@ -138,11 +141,21 @@ TEST_F(FilterSectionFixture, ZeroDepthSkipsTheSlot)
     EXPECT_EQ(section.cutoffBlock[0], 1000.0);
 }
 
+// One selector, slope x 4 + type: 0 to 3 one stage, 4 to 7 two stages of low-pass,
+// high-pass, band-pass, notch; whatever makes the sum 4 to 7 (slope 0 with type 4
+// to 7, slope 1 with type 0 to 3) runs two stages, anything above 7 passes dry.
 TEST_F(FilterSectionFixture, TypeAndSlopeSelectTheFilters)
 {
-    struct Case { uint32_t type, slope; };
-    for (const Case c : {Case{2, 0}, Case{3, 1}, Case{0, 1}, Case{7, 0}, Case{0, 2}}) {
-        SCOPED_TRACE(c.type * 10 + c.slope);
+    struct Case {
+        uint32_t type, slope;
+        int kind;   // 0 low-pass, 1 high-pass, 2 band-pass, 3 notch, -1 dry
+        int stages;
+    };
+    const Case cases[] = {{0, 0, 0, 1}, {1, 0, 1, 1}, {2, 0, 2, 1}, {3, 0, 3, 1}, {4, 0, 0, 2},
+                          {5, 0, 1, 2}, {6, 0, 2, 2}, {7, 0, 3, 2}, {0, 1, 0, 2}, {3, 1, 3, 2},
+                          {8, 0, -1, 0}, {4, 1, -1, 0}, {0, 2, -1, 0}, {0, 0x40000000u, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " slope " + std::to_string(c.slope));
         std::vector<double> scratch2(8 * kMax);
         FilterSection s{kRate, scratch2.data(), kMax};
         s.enabled = 1;
@@ -154,22 +167,67 @@ TEST_F(FilterSectionFixture, TypeAndSlopeSelectTheFilters)
         s.UpdateRamps(&n);
         s.IsActive(&n);
         s.Render(block.data(), 0, &n);
-        BiquadBandpass bp1; bp1.Init(kRate);
-        BiquadNotch no1, no2; no1.Init(kRate); no2.Init(kRate);
-        BiquadLowpass lp1, lp2; lp1.Init(kRate); lp2.Init(kRate);
         const double f = 1500.0, d = static_cast<double>(0.7f);
-        if (c.type == 2 && c.slope == 0)
-            bp1.Process(expected.data(), expected.data(), f, d, &n);
-        if (c.type == 3 && c.slope == 1) {
-            no1.Process(expected.data(), expected.data(), f, d, &n);
-            no2.Process(expected.data(), expected.data(), f, d, &n);
-        }
-        if (c.type == 0 && c.slope == 1) {
-            lp1.Process(expected.data(), expected.data(), f, d, &n);
-            lp2.Process(expected.data(), expected.data(), f, d, &n);
+        for (int stage = 0; stage < c.stages; ++stage) {
+            BiquadLowpass lowpass;
+            BiquadHighpass highpass;
+            BiquadBandpass bandpass;
+            BiquadNotch notch;
+            lowpass.Init(kRate);
+            highpass.Init(kRate);
+            bandpass.Init(kRate);
+            notch.Init(kRate);
+            double* x = expected.data();
+            switch (c.kind) {
+            case 0: lowpass.Process(x, x, f, d, &n); break;
+            case 1: highpass.Process(x, x, f, d, &n); break;
+            case 2: bandpass.Process(x, x, f, d, &n); break;
+            case 3: notch.Process(x, x, f, d, &n); break;
+            default: break;
+            }
         }
         for (uint32_t i = 0; i < n; ++i)
-            ASSERT_NEAR(block[i], expected[i], 1e-12) << i; // out-of-range selectors pass dry
+            ASSERT_NEAR(block[i], expected[i], 1e-12) << i;
+    }
+}
+
+// At the narrowest "Filter Q" a square or random-step LFO2 on both slots throws
+// the cutoff between a tenth and 280 times its value many times a second. The
+// resonance must not be pumped up by the jumps: fed full-scale noise for 20 s it
+// stays under 1000, so that even the output strip's largest gain (pad and global
+// volume at +10 dB each) keeps the output under +80 dBFS.
+TEST_F(FilterSectionFixture, AStepModulatedCutoffAtTheNarrowestQIsNotPumped)
+{
+    constexpr double kLimit = 1000.0;
+    for (const uint32_t shape : {2u, 5u}) {
+        for (const double rate : {2.3, 20.0}) {
+            for (const float cutoff : {100.0f, 1000.0f, 8000.0f}) {
+                SCOPED_TRACE("shape " + std::to_string(shape) + " rate " + std::to_string(rate) +
+                             " cutoff " + std::to_string(cutoff));
+                std::vector<double> scratch2(8 * kMax);
+                FilterSection s{kRate, scratch2.data(), kMax};
+                s.enabled = 1;
+                s.cutoff = cutoff;
+                s.damping = 0.001f;
+                s.depth1 = 1.0f;
+                s.depth2 = 1.0f;
+                s.sourceBlock1 = lfo.data();
+                s.sourceBlock2 = lfo.data();
+                LfoOscillator oscillator(kRate);
+                double peak = 0.0;
+                for (uint32_t frame = 0; frame < 20 * 44100; frame += n) {
+                    oscillator.Render(lfo.data(), shape, rate, -1, &n);
+                    std::vector<double> block = Noise();
+                    s.UpdateRamps(&n);
+                    s.IsActive(&n);
+                    s.Render(block.data(), 0, &n);
+                    for (const double v : block)
+                        peak = std::fmax(peak, std::fabs(v));
+                }
+                EXPECT_LT(peak, kLimit);
+                EXPECT_GT(peak, 10.0); // the resonance still rings well above its input
+            }
+        }
     }
 }
 

@@ -32,7 +32,10 @@ std::atomic<long> gAllocations{0};
 std::atomic<bool> gCounting{false};
 } // namespace
 
-void* operator new(std::size_t size)
+// None of the replacements is inlined: at a call site the compiler would
+// otherwise see a malloc freed by operator delete, or a new expression's
+// pointer handed to free, and warn of a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     if (gCounting.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -40,18 +43,21 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     if (gCounting.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -87,8 +93,10 @@ bool allFinite(const std::vector<float>& v)
 TEST(SignalChainAllocation, TheCounterSeesAnAllocation)
 {
     CountingScope scope;
-    auto* p = new double[4];
-    delete[] p;
+    // Kept where the compiler must store it, so the pair cannot be elided.
+    static double* volatile allocated = nullptr;
+    allocated = new double[4];
+    delete[] allocated;
     EXPECT_EQ(scope.Count(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ValidateRenderer.h"
 
+#include <AudioToolbox/AudioUnitUtilities.h>
 #include <CoreFoundation/CFRef.h>
 
 #include <cmath>
@@ -19,6 +20,12 @@ constexpr UInt32 kParameterCount = 298;
 constexpr UInt32 kPadStride = 99;
 constexpr UInt32 kModelIndex = 0;
 constexpr UInt32 kOutputSwitchIndex = 6;
+// Every section of every pad is on while the values are fuzzed: the distortion, the
+// filter with its first modulation slot, the second LFO.
+constexpr UInt32 kSectionSwitches[] = {56, 65, 47};
+constexpr UInt32 kFilterModulationDepth1 = 72;
+// Settings changed together in one trial of the extreme values.
+constexpr int kMaxTogether = 8;
 constexpr int kListedFailures = 16;
 // A component that fails this often fails everywhere; more trials (each failure
 // opens a fresh instance) would only take time.
@@ -81,8 +88,12 @@ public:
     void Reopen() {
         mRenderer.reset();
         mInstance = mContext.host.Open();
-        for (UInt32 pad = 0; pad < 3; ++pad)
+        for (UInt32 pad = 0; pad < 3; ++pad) {
             mInstance->SetParameter(pad * kPadStride + kModelIndex, mModel);
+            for (const UInt32 index : kSectionSwitches)
+                mInstance->SetParameter(pad * kPadStride + index, 1.0f);
+            mInstance->SetParameter(pad * kPadStride + kFilterModulationDepth1, 0.5f);
+        }
         ValidateFormat format;
         format.maxFrames = 512;
         if (const OSStatus status = ValidateHost::Configure(*mInstance, format); status != noErr)
@@ -118,6 +129,14 @@ public:
     Host::AudioUnitInstance& Instance() { return *mInstance; }
     float Baseline(UInt32 id) const { return mBaseline[id]; }
 
+    // Sets and announces a parameter, as an editor does: the instrument's own
+    // listener then hands the value to the pad's signal objects, which a plain
+    // set reaches only at the next Initialize.
+    void Set(UInt32 id, float value) {
+        const AudioUnitParameter parameter{mInstance->Unit(), id, kAudioUnitScope_Global, 0};
+        AUParameterSet(nullptr, nullptr, &parameter, value, 0);
+    }
+
 private:
     ValidateContext& mContext;
     float mModel;
@@ -126,45 +145,70 @@ private:
     std::vector<float> mBaseline;
 };
 
+// Every parameter at its ends, past them and at non-finite values, one at a time and
+// then several at once.
 CheckOutcome Extremes(ValidateContext& context, const DrumModel& model) {
     FuzzInstrument instrument(context, model.value);
     const std::vector<ParameterRange> ranges = ReadRanges(instrument.Instance());
     constexpr float kInf = std::numeric_limits<float>::infinity();
+    const auto extremes = [&](UInt32 id) {
+        const ParameterRange& range = ranges[id];
+        return std::vector<float>{range.min,
+                                  range.max,
+                                  range.min + (range.max - range.min) * 0.5f,
+                                  std::numeric_limits<float>::quiet_NaN(),
+                                  kInf,
+                                  -kInf,
+                                  1e30f,
+                                  -1e30f,
+                                  3e38f};
+    };
     int trials = 0;
     int failures = 0;
     std::string first;
-    for (UInt32 id = 0; id < kParameterCount && failures < kMaxFailures; ++id) {
-        const ParameterRange& range = ranges[id];
-        const float values[] = {range.min,
-                                range.max,
-                                range.min + (range.max - range.min) * 0.5f,
-                                std::numeric_limits<float>::quiet_NaN(),
-                                kInf,
-                                -kInf,
-                                1e30f,
-                                -1e30f};
-        for (const float value : values) {
-            ++trials;
-            instrument.Notes(static_cast<UInt8>(40 + trials % 80));
-            instrument.Instance().SetParameter(id, value);
-            std::string problem = instrument.Render(4);
-            instrument.Instance().SetParameter(id, instrument.Baseline(id));
-            if (problem.empty())
-                problem = instrument.Render(2);
-            if (!problem.empty()) {
-                if (failures++ < kListedFailures)
-                    first +=
-                        (first.empty() ? "" : "; ") + Setting(ranges, id, value) + ": " + problem;
-                instrument.Reopen(); // a broken filter state must not fail the next settings too
-            }
+    // Renders the settings, puts them back, renders on; a failed trial reopens.
+    const auto trial = [&](const std::vector<std::pair<UInt32, float>>& settings) {
+        ++trials;
+        instrument.Notes(static_cast<UInt8>(40 + trials % 80));
+        std::string what;
+        for (const auto& [id, value] : settings) {
+            instrument.Set(id, value);
+            what += (what.empty() ? "" : ", ") + Setting(ranges, id, value);
         }
+        std::string problem = instrument.Render(4);
+        for (const auto& setting : settings)
+            instrument.Set(setting.first, instrument.Baseline(setting.first));
+        if (problem.empty())
+            problem = instrument.Render(2);
+        if (!problem.empty()) {
+            if (failures++ < kListedFailures)
+                first += (first.empty() ? "" : "; ") + what + ": " + problem;
+            instrument.Reopen(); // a broken filter state must not fail the next settings too
+        }
+    };
+    for (UInt32 id = 0; id < kParameterCount && failures < kMaxFailures; ++id)
+        for (const float value : extremes(id))
+            trial({{id, value}});
+    std::uniform_int_distribution<UInt32> anyParameter(0, kParameterCount - 1);
+    std::uniform_int_distribution<int> together(2, kMaxTogether);
+    const int groups = context.quick ? 200 : 1000;
+    for (int group = 0; group < groups && failures < kMaxFailures; ++group) {
+        std::vector<std::pair<UInt32, float>> settings;
+        for (int n = together(context.random); n > 0; --n) {
+            const UInt32 id = anyParameter(context.random);
+            const std::vector<float> values = extremes(id);
+            std::uniform_int_distribution<std::size_t> anyValue(0, values.size() - 1);
+            settings.emplace_back(id, values[anyValue(context.random)]);
+        }
+        trial(settings);
     }
     if (failures > 0)
         return CheckOutcome::Fail(std::to_string(failures) + " of " + std::to_string(trials) +
                                   " settings failed" +
                                   (failures >= kMaxFailures ? " (stopped there)" : "") + "; " +
                                   first + (failures > kListedFailures ? "; ..." : ""));
-    return CheckOutcome::Pass(std::to_string(trials) + " settings");
+    return CheckOutcome::Pass(std::to_string(trials) +
+                              " settings, alone and several at once, every section on");
 }
 
 CheckOutcome Random(ValidateContext& context, const DrumModel& model) {
@@ -183,14 +227,15 @@ CheckOutcome Random(ValidateContext& context, const DrumModel& model) {
             const UInt32 id = anyParameter(context.random);
             const ParameterRange& range = ranges[id];
             const float value = range.min + (range.max - range.min) * unit(context.random);
-            instrument.Instance().SetParameter(id, value);
+            instrument.Set(id, value);
             changes += (changes.empty() ? "" : ", ") + Setting(ranges, id, value);
         }
         if (const std::string problem = instrument.Render(1); !problem.empty())
             return CheckOutcome::Fail("sub-block " + std::to_string(block) + " after " + changes +
                                       ": " + problem);
     }
-    return CheckOutcome::Pass(std::to_string(subBlocks) + " sub-blocks of 32 frames");
+    return CheckOutcome::Pass(std::to_string(subBlocks) +
+                              " sub-blocks of 32 frames, every section on");
 }
 
 } // namespace

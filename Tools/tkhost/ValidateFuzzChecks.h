@@ -1,5 +1,6 @@
-// Every parameter at its extremes and beyond, and random values between 32-frame sub-blocks, for
-// each drum model.
+// Every parameter at its extremes and beyond (alone and several at once), and random values
+// between 32-frame sub-blocks, for each drum model, with every pad section switched on and each
+// value announced so that it reaches the pads' signal objects.
 #pragma once
 
 #include "ValidateContext.h"

@@ -4,7 +4,10 @@
 
 #include "TestDrumVoice.h"
 
+#include "PadParameterIndex.h"
 #include "Tarvokinelle.h"
+
+#include <AudioToolbox/AudioUnitUtilities.h>
 
 #include <AUBase/AUComponentEntry.h>
 #include <Host/AudioUnitInstance.h>
@@ -115,6 +118,22 @@ protected:
     void NoteOff(UInt8 channel, UInt8 note, UInt32 frame)
     {
         EXPECT_NOERR(instance->MIDIEvent(0x80u | channel, note, 0, frame));
+    }
+
+    // Pad 0's Env2 made short and one-shot (announced, so the listener passes it
+    // on), triggered from this thread, which renders, and rendered until it has
+    // run out. Returns the Env2 blocks, pad 0's first.
+    const double* RunOutAShortEnv2()
+    {
+        for (const UInt32 index : {PadParameter::kEnv2DecayTime, PadParameter::kEnv2ReleaseTime}) {
+            const AudioUnitParameter parameter{instance->Unit(), index, kAudioUnitScope_Global, 0};
+            EXPECT_NOERR(AUParameterSet(nullptr, nullptr, &parameter, 0.001f, 0));
+        }
+        EXPECT_NOERR(RenderBlock(512)); // the settings reach the envelope here
+        NoteOn(0, 36, 100, 0);          // and are used from this trigger on
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NOERR(RenderBlock(512));
+        return object->GetVoiceRenderResources().env2Blocks;
     }
 
     // Voices of the pool that sound, as pitches.

@@ -46,6 +46,20 @@ inline CFRef<CFStringRef> String(const std::string& text)
     return CFRef<CFStringRef>(CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8));
 }
 
+// A name of exactly `units` UTF-16 units made of what a file writes longest:
+// markup characters that become entities, a three-byte and a four-byte character.
+inline std::string LongName(CFIndex units)
+{
+    std::string name;
+    CFIndex length = 0;
+    while (length + 5 <= units) {
+        name += "&<\xE2\x82\xAC\xF0\x9F\x98\x80"; // & < euro sign, grinning face (two units)
+        length += 5;
+    }
+    name.append(static_cast<std::size_t>(units - length), '&');
+    return name;
+}
+
 inline CFRef<CFURLRef> FileURL(const std::filesystem::path& path)
 {
     const std::string text = path.string();
