@@ -3,9 +3,9 @@
 #include "DemoPattern.h"
 #include "InstrumentSession.h"
 #include "KitRequests.h"
-#include "MidiFileReader.h"
 #include "WavFileWriter.h"
 
+#include <Host/MidiFileReader.h>
 #include <Host/MidiScheduler.h>
 #include <Host/RenderBufferList.h>
 #include <Host/StatusName.h>
@@ -36,8 +36,8 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
     std::vector<Host::MidiEvent> events;
     try {
         events = options.midiPath.empty() ? DemoPattern::Events(options.sampleRate)
-                                          : MidiFileReader::Read(options.midiPath, options.sampleRate);
-    } catch (const MidiFileError& error) {
+                                          : Host::MidiFileReader::Read(options.midiPath, static_cast<UInt32>(options.sampleRate));
+    } catch (const Host::MidiFileError& error) {
         throw Failure(error.what());
     }
 
