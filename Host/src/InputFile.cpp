@@ -65,6 +65,12 @@ std::string InputFile::Check(const std::string& path, std::uint64_t maxBytes) {
     return Problem(info, maxBytes);
 }
 
+std::string InputFile::CheckTarget(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    return Problem(info, 0);
+}
+
 std::string InputFile::Read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     // Looked at before opening: opening a named pipe waits for a writer, and opening a

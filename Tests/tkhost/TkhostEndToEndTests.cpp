@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,9 +480,45 @@ TEST_F(TkhostFiles, AnOutputThatCannotBeWrittenFailsBeforeTheRender)
     run = Tkhost("render --tail 0 -o " + pipe);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(pipe + ": is a named pipe (FIFO), not a regular file"), std::string::npos) << run.output;
+    // Nor by a saved kit, pad or state.
+    for (const std::string option : {"--save-kit ", "--save-pad 1=", "--state-out "}) {
+        run = Tkhost("params " + option + pipe);
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_NE(run.output.find(option + pipe + ": is a named pipe (FIFO), not a regular file"), std::string::npos)
+            << run.output;
+    }
     struct stat info {};
     ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(TkhostFiles, AnInterruptedRenderLeavesNoPartialFile)
+{
+    // An hour of music: interrupted long before its end.
+    const std::string midi = Path("hour.mid");
+    MidiFileWriting::Write(midi, 1, {{0, MidiFileWriting::Tempo(1000000)}, {3600, {0x90, 36, 100}}});
+    const std::string wavPath = Path("hour.wav");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(TKHOST_PROGRAM, TKHOST_PROGRAM, "render", "--midi", midi.c_str(), "--tail", "0", "-o", wavPath.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Once the temporary file beside the target exists, the render is under way.
+    bool writing = false;
+    for (int wait = 0; wait < 600000 && !writing; ++wait) {
+        for (const std::string& name : Names())
+            writing = writing || name.rfind(".hour.wav.", 0) == 0;
+        if (!writing)
+            ::usleep(100);
+    }
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(writing) << "no temporary file appeared";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(Names(), std::vector<std::string>{"hour.mid"});
 }
 
 TEST_F(TkhostFiles, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting)

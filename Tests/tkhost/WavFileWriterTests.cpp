@@ -114,6 +114,24 @@ TEST_F(WavFileWriterTest, AnAbandonedFileLeavesNothingAndTheEarlierFileAsItWas)
     EXPECT_EQ(Bytes(path, 64).substr(0, 16), "the earlier take");
 }
 
+TEST_F(WavFileWriterTest, WritingThroughALinkReplacesTheFileItPointsTo)
+{
+    const std::string file = Path("takes-final.wav");
+    {
+        std::ofstream earlier(file);
+        earlier << "old";
+    }
+    const std::string link = Path("latest.wav");
+    std::filesystem::create_symlink(file, link);
+    WavFileWriter writer(link, 1, 44100, SampleFormat::Float32);
+    const float block[] = {0.5f};
+    writer.Write(block, 1);
+    writer.Commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(file).samples, std::vector<float>{0.5f});
+    EXPECT_EQ(Names(), (std::set<std::string>{"latest.wav", "takes-final.wav"}));
+}
+
 TEST_F(WavFileWriterTest, AnOutputThatCannotBeWrittenFailsAtOnce)
 {
     const auto refusal = [](const std::string& path) -> std::string {

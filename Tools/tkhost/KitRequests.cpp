@@ -6,6 +6,7 @@
 
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
+#include <Host/InputFile.h>
 #include <Host/StatusName.h>
 #include <TarvokinelleProperties.h>
 
@@ -128,8 +129,17 @@ void WarnOutsideGlobalVolumeRange(const Host::AudioUnitInstance& instance, float
     warnings << line;
 }
 
+// A kit, pad or state is saved through a file that replaces the target: a device or
+// a pipe there is refused rather than replaced.
+void CheckSaveTarget(const std::string& what, const std::string& path)
+{
+    if (const std::string problem = Host::InputFile::CheckTarget(path); !problem.empty())
+        throw Failure(what + ": " + problem + "; files are saved only to regular files");
+}
+
 void WriteState(Host::AudioUnitInstance& instance, const std::string& path)
 {
+    CheckSaveTarget("--state-out " + path, path);
     CFRef<CFPropertyListRef> state;
     if (const OSStatus status = instance.SaveState(&state); status != noErr)
         Refused("--state-out " + path, status);
@@ -186,6 +196,7 @@ void KitRequests::Apply(Host::AudioUnitInstance& instance, const KitOptions& opt
 void KitRequests::Save(Host::AudioUnitInstance& instance, const KitOptions& options, std::ostream& out)
 {
     if (!options.saveKitPath.empty()) {
+        CheckSaveTarget("--save-kit " + options.saveKitPath, options.saveKitPath);
         CFRef<CFURLRef> url = FileURL(options.saveKitPath);
         CFStringRef name = nullptr; // not retained: the instrument's own, copied below
         UInt32 size = sizeof name;
@@ -199,6 +210,7 @@ void KitRequests::Save(Host::AudioUnitInstance& instance, const KitOptions& opti
         out << "kit saved -> " << options.saveKitPath << "\n";
     }
     for (const KitOptions::PadFile& pad : options.savePads) {
+        CheckSaveTarget("--save-pad " + std::to_string(pad.pad) + "=" + pad.path, pad.path);
         CFRef<CFURLRef> url = FileURL(pad.path);
         PV_PadNameProperty current{pad.pad, nullptr};
         UInt32 size = sizeof current;

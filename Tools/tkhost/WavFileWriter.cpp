@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <limits>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,16 +72,28 @@ int SubtypeOf(SampleFormat format)
     return SF_FORMAT_FLOAT;
 }
 
-// A name beside the target that no other file has: ".<name>.<pid>-<n>.tmp", created.
-int CreateTemporary(const std::string& path, std::string& temporary)
+// The file a path names once symbolic links are followed: writing through a link
+// replaces the file it points to, not the link.
+std::string ResolvedTarget(const std::string& path)
+{
+    struct stat info {};
+    char resolved[PATH_MAX];
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+// A name beside the target that no other file has, ".<name>.<pid>-<n>.tmp", created;
+// the name part is cut so that the temporary name stays within NAME_MAX.
+int CreateTemporary(const std::string& target, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
+    const std::filesystem::path path(target);
     for (;;) {
         std::string name(".");
-        name += target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+        name += path.filename().string().substr(0, 180) + "." + std::to_string(::getpid()) + "-" +
                 std::to_string(counter.fetch_add(1)) + ".tmp";
-        temporary = (target.parent_path() / name).string();
+        temporary = (path.parent_path() / name).string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -91,16 +103,12 @@ int CreateTemporary(const std::string& path, std::string& temporary)
 } // namespace
 
 WavFileWriter::WavFileWriter(const std::string& path, UInt32 channels, UInt32 sampleRate, SampleFormat format)
-    : mPath(path), mChannels(channels), mCountsClipping(format != SampleFormat::Float32)
+    : mPath(path), mTarget(ResolvedTarget(path)), mChannels(channels), mCountsClipping(format != SampleFormat::Float32)
 {
-    // A device or a pipe is not replaced by a file: a WAV file needs a regular file
-    // (and renaming over /dev/null would remove the device).
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        throw Failure(path + ": " + Host::InputFile::Check(path, std::numeric_limits<std::uint64_t>::max()) +
-                      "; a WAV file is written only to a regular file");
+    if (const std::string problem = Host::InputFile::CheckTarget(path); !problem.empty())
+        throw Failure(path + ": " + problem + "; a WAV file is written only to a regular file");
 
-    const int fd = CreateTemporary(path, mTemporaryPath);
+    const int fd = CreateTemporary(mTarget, mTemporaryPath);
     if (fd < 0)
         throw Failure(path + ": cannot be written (" + std::strerror(errno) + ")");
     GuardPending(mTemporaryPath);
@@ -162,7 +170,7 @@ void WavFileWriter::Commit()
     mFile = nullptr;
     if (closed != 0)
         throw Failure(mPath + ": could not be completed (" + sf_error_number(closed) + ")");
-    if (::rename(mTemporaryPath.c_str(), mPath.c_str()) != 0)
+    if (::rename(mTemporaryPath.c_str(), mTarget.c_str()) != 0)
         throw Failure(mPath + ": the written file could not take its place (" + std::strerror(errno) + ")");
     mCommitted = true;
     ReleasePending();

@@ -41,6 +41,7 @@ private:
     void Abandon() noexcept;
 
     std::string mPath;
+    std::string mTarget; // the path with symbolic links followed
     std::string mTemporaryPath;
     UInt32 mChannels;
     bool mCountsClipping;

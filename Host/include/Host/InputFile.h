@@ -21,6 +21,12 @@ public:
     // is never opened for a blocking read.
     static std::string Read(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes);
 
+    // For a file about to be written in place of path: "" when the path names a
+    // regular file or nothing yet; otherwise what it names ("is a named pipe (FIFO),
+    // not a regular file"), which a written file must not replace (renaming over
+    // /dev/null would remove the device).
+    static std::string CheckTarget(const std::string& path);
+
     // "4 MiB", "5.0 MiB", "812 bytes": a size as a message shows it.
     static std::string DescribeSize(std::uint64_t bytes);
 };
