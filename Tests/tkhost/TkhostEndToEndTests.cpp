@@ -544,6 +544,37 @@ TEST_F(TkhostFiles, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting)
     EXPECT_EQ(Names(), std::vector<std::string>{"pipe"});
 }
 
+TEST_F(TkhostFiles, LegalMidiFilesPlayAndADamagedOneIsRefusedAtItsByte)
+{
+    // A system-exclusive packet continued by F7 packets, an F7 escape and a track
+    // without End of Track: legal, and the old MIDI file library aborted on each.
+    const std::string legal = Path("legal.mid");
+    MidiFileWriting::Save(legal, MidiFileWriting::File(0, 96,
+                                                       {MidiFileWriting::Track({{0, {0xF0, 0x02, 0x43, 0x10}},
+                                                                                {1, {0xF7, 0x02, 0x4C, 0xF7}},
+                                                                                {2, {0xF7, 0x01, 0xFA}},
+                                                                                {48, {0x90, 36, 100}}},
+                                                                               false)}));
+    ProgramRun run = Tkhost("render --midi " + legal + " --tail 0.5 -o " + Path("legal.wav"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Wav wav = ReadWav(Path("legal.wav"));
+    EXPECT_EQ(PeakDb(wav, 0, kRate / 4), -400.0);
+    EXPECT_GT(PeakDb(wav, kRate / 4, kRate / 4), -30.0) << "the note at 0.25 s";
+
+    // A track whose length runs far past the end of the file.
+    const std::string damaged = Path("damaged.mid");
+    MidiFileWriting::Bytes bytes = MidiFileWriting::File(0, 96, {MidiFileWriting::Track({{0, {0x90, 36, 100}}})});
+    bytes[18] = 0x40;
+    MidiFileWriting::Save(damaged, bytes);
+    run = Tkhost("render --midi " + damaged + " -o " + Path("damaged.wav"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("--midi " + damaged + ": byte 18: the chunk's length of 1073741832 bytes runs past the "
+                              "end of the file"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"damaged.mid", "legal.mid", "legal.wav"}));
+}
+
 TEST_F(TkhostFiles, RatesAndLengthsAWavFileCannotHoldAreRefused)
 {
     struct Case {
