@@ -585,18 +585,24 @@ TEST_F(TkhostFiles, RatesAndLengthsAWavFileCannotHoldAreRefused)
     const std::string late = Path("late.mid");
     // 2^28 - 1 ticks of 16.777215 s: a note some 143 years in.
     MidiFileWriting::Write(late, 1, {{0, MidiFileWriting::Tempo(16777215)}, {0x0FFFFFFF, {0x90, 36, 100}}});
+    // 65535 such tracks one after the other: past the frames a render can count.
+    const std::string latest = Path("latest.mid");
+    const MidiFileWriting::Bytes track = MidiFileWriting::Track({{0, MidiFileWriting::Tempo(16777215)},
+                                                                 {0x0FFFFFFF, {0x90, 36, 100}}});
+    MidiFileWriting::Save(latest, MidiFileWriting::File(2, 1, std::vector<MidiFileWriting::Bytes>(65535, track)));
     for (const Case& c : {Case{"--rate 44100.5", 2, "--rate: 44100.5 is not a whole number of hertz"},
                           Case{"--rate 0.001", 2, "--rate: 0.001 is not a whole number of hertz"},
                           Case{"--rate 1000", 2, "--rate: 1000 Hz lies outside 8000 to 768000 Hz"},
                           Case{"--midi ''", 2, "--midi: the path is empty"},
                           Case{"--tail 1000", 2, "--tail: the tail must lie between 0 and 600 seconds"},
                           Case{"--midi " + late, 1,
-                               "the last event lies at 4.5036e+09 s; tkhost renders at most 24 hours"}}) {
+                               "the last event lies at 4.5036e+09 s; tkhost renders at most 24 hours"},
+                          Case{"--midi " + latest, 1, "; tkhost renders at most 24 hours"}}) {
         const ProgramRun run = Tkhost("render " + c.arguments + " -o " + Path("out.wav"));
         EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.output;
         EXPECT_NE(run.output.find(c.words), std::string::npos) << run.output;
     }
-    EXPECT_EQ(Names(), std::vector<std::string>{"late.mid"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"late.mid", "latest.mid"}));
     // A whole rate is written as it is.
     const ProgramRun run = Tkhost("render --rate 22050 --tail 0 -o " + Path("out.wav"));
     ASSERT_EQ(run.status, 0) << run.output;

@@ -43,11 +43,11 @@ InstrumentSession::InstrumentSession(const std::string& componentPath)
         throw Failure(mBundlePath + ": opening '" + info->name + "' failed: " + Host::DescribeStatus(status));
 }
 
-ParameterDescription InstrumentSession::Describe(AudioUnitParameterID id) const
+ParameterDescription InstrumentSession::Describe(const Host::AudioUnitInstance& instance, AudioUnitParameterID id)
 {
     ParameterDescription description;
     description.id = id;
-    if (const OSStatus status = mInstance->GetParameterInfo(id, &description.info); status != noErr)
+    if (const OSStatus status = instance.GetParameterInfo(id, &description.info); status != noErr)
         throw Failure("parameter " + std::to_string(id) + ": " + Host::DescribeStatus(status));
     CFRef<CFStringRef> nameString;
     if (description.info.cfNameString && (description.info.flags & kAudioUnitParameterFlag_CFNameRelease))

@@ -47,7 +47,8 @@ public:
     // Every parameter, in the component's order. Throws Failure.
     std::vector<ParameterDescription> Parameters() const;
     // One parameter. Throws Failure naming it when the component refuses.
-    ParameterDescription Describe(AudioUnitParameterID id) const;
+    ParameterDescription Describe(AudioUnitParameterID id) const { return Describe(*mInstance, id); }
+    static ParameterDescription Describe(const Host::AudioUnitInstance& instance, AudioUnitParameterID id);
 
     // Applies each value through the audio-unit parameter call, in order; a setting
     // by name takes the parameter of that full name. A value outside the

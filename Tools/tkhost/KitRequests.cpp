@@ -113,19 +113,15 @@ void RestoreState(Host::AudioUnitInstance& instance, const std::string& path)
 void WarnOutsideGlobalVolumeRange(const Host::AudioUnitInstance& instance, float volume, std::ostream& warnings)
 {
     constexpr AudioUnitParameterID kVolume = 8; // pad 0's "Volume"
-    AudioUnitParameterInfo info{};
-    if (instance.GetParameterInfo(kVolume, &info) != noErr)
-        return;
-    if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease))
-        CFRelease(info.cfNameString);
-    if (volume >= 0.0f && volume <= info.maxValue)
+    const float largest = InstrumentSession::Describe(instance, kVolume).maxValue;
+    if (volume >= 0.0f && volume <= largest)
         return;
     char line[256];
     std::snprintf(line, sizeof line,
                   "tkhost: warning: --global-volume %g lies outside the range of the global volume, 0 to %g; the "
                   "instrument plays it as %g\n",
-                  static_cast<double>(volume), static_cast<double>(info.maxValue),
-                  static_cast<double>(volume < 0.0f ? 0.0f : info.maxValue));
+                  static_cast<double>(volume), static_cast<double>(largest),
+                  static_cast<double>(volume < 0.0f ? 0.0f : largest));
     warnings << line;
 }
 

@@ -77,11 +77,14 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
     const UInt32 rate = options.sampleRate;
     const std::vector<Host::MidiEvent> events = Events(options);
     const std::int64_t lastEvent = events.empty() ? 0 : events.back().sampleTime;
-    RenderEnd end =
-        options.tailGiven ? RenderEnd::Fixed(lastEvent, std::llround(options.tailSeconds * rate))
-                          : RenderEnd::Automatic(lastEvent, rate);
     const auto longest = static_cast<std::int64_t>(kMaxRenderSeconds) * rate;
-    if (end.MaxFrames() > longest)
+    // Checked before the tail is added, which cannot then overflow: the events may lie
+    // as late as the reader can count.
+    const bool tooLong = lastEvent > longest;
+    RenderEnd end = tooLong             ? RenderEnd::Fixed(0, 0)
+                    : options.tailGiven ? RenderEnd::Fixed(lastEvent, std::llround(options.tailSeconds * rate))
+                                        : RenderEnd::Automatic(lastEvent, rate);
+    if (tooLong || end.MaxFrames() > longest)
         throw Failure((options.midiPath.empty() ? std::string("the render") : "--midi " + options.midiPath) +
                       ": the last event lies at " + Seconds(static_cast<double>(lastEvent) / rate) +
                       "; tkhost renders at most " + std::to_string(kMaxRenderSeconds / 3600) + " hours");
@@ -135,7 +138,6 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
                 status = noErr;
         }
         if (status != noErr) {
-            progress.Finish();
             throw Failure("render: " + Host::DescribeStatus(status) + " in " + BlockDescription(block, start, frames) +
                           "; nothing was written to " + options.outputPath);
         }
@@ -145,7 +147,6 @@ int RenderCommand::Run(const RenderOptions& options, std::ostream& out, std::ost
                 interleaved[std::size_t{i} * options.channels + c] = buffers.Sample(c, i);
         if (const std::string where = FirstNonFinite(interleaved.data(), frames, options.channels, start);
             !where.empty()) {
-            progress.Finish();
             throw Failure("render: " + BlockDescription(block, start, frames) + " holds a sample that is not finite (" +
                           where + "); nothing was written to " + options.outputPath);
         }

@@ -21,10 +21,14 @@ public:
 
     RenderProgress(std::ostream& out, bool terminal, const RenderEnd& end, UInt32 sampleRate,
                    Clock clock = SteadySeconds);
+    // Finishes, so that a render that fails leaves no line for its message to follow.
+    ~RenderProgress() { Finish(); }
+    RenderProgress(const RenderProgress&) = delete;
+    RenderProgress& operator=(const RenderProgress&) = delete;
 
     // After each block: frames rendered so far.
     void Update(std::int64_t frames);
-    // Clears the line when one was shown.
+    // Clears the line when one is shown.
     void Finish();
 
 private:
