@@ -5,6 +5,7 @@
 #include <Host/MidiTempoMap.h>
 
 #include "MidiFileWriting.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -255,15 +256,7 @@ TEST(MidiFileReader, DamageInsideATrackNamesTheTrack) {
 
 class MidiFileReading : public ::testing::Test {
 protected:
-    void SetUp() override {
-        mFolder = std::filesystem::path(testing::TempDir()) /
-                  ("midi-reading-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(mFolder);
-    }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-    std::string Path(const char* name) const { return (mFolder / name).string(); }
+    std::string Path(const char* name) const { return mFolder.Path(name); }
 
     // The message the reader gives for path; "" when it reads the file.
     static std::string Refusal(const std::string& path) {
@@ -275,7 +268,7 @@ protected:
         return {};
     }
 
-    std::filesystem::path mFolder;
+    TestFolder mFolder{"midi-reading"};
 };
 
 TEST_F(MidiFileReading, ReadsARegularFileAndNamesItInEveryRefusal) {
@@ -291,7 +284,7 @@ TEST_F(MidiFileReading, ReadsARegularFileAndNamesItInEveryRefusal) {
 
     const std::string missing = Path("missing.mid");
     EXPECT_EQ(Refusal(missing), missing + ": cannot be opened (No such file or directory)");
-    EXPECT_EQ(Refusal(mFolder.string()), mFolder.string() + ": is a folder, not a regular file");
+    EXPECT_EQ(Refusal(mFolder.String()), mFolder.String() + ": is a folder, not a regular file");
 }
 
 TEST_F(MidiFileReading, ANamedPipeIsRefusedWithoutWaitingForAWriter) {

@@ -4,18 +4,18 @@
 // with their listing and dry-run flags (a test cannot build or run the whole suite it
 // belongs to), and the test script, which runs this test, checked but not run.
 #include "MidiFileWriting.h"
+#include "ProgramRun.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,23 +72,10 @@ std::vector<ReadmeBlock> ReadmeBlocks()
     return blocks;
 }
 
-struct ShellRun {
-    int status = -1;
-    std::string output;
-};
-
-ShellRun Shell(const std::string& folder, const std::string& command)
+// Runs a command line in a folder, with nothing on standard input.
+ProgramRun Shell(const std::string& folder, const std::string& command)
 {
-    ShellRun run;
-    FILE* pipe = popen(("cd '" + folder + "' && " + command + " 2>&1 < /dev/null").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunShell("cd '" + folder + "' && " + command + " < /dev/null");
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -122,33 +109,28 @@ class ReadmeCommands : public ::testing::TestWithParam<ReadmeBlock> {
 protected:
     void SetUp() override
     {
-        mFolder = std::filesystem::path(testing::TempDir()) / ("readme-" + std::to_string(::getpid()) + "-" +
-                                                               GetParam().name);
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
         // The reader's own MIDI file.
-        MidiFileWriting::Write((mFolder / "song.mid").string(), 96,
+        MidiFileWriting::Write(mFolder.Path("song.mid"), 96,
                                {{0, {0x99, 36, 100}}, {48, {0x89, 36, 0}}, {96, {0x99, 38, 100}}});
     }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
 
     // Runs one README command the way the file comment says.
     void RunCommand(const std::string& command)
     {
         SCOPED_TRACE(command);
-        const std::string folder = mFolder.string();
+        const std::string folder = mFolder.String();
         if (command.rfind("build/release/Tools/tkhost/tkhost ", 0) == 0) {
-            const ShellRun run = Shell(folder, Replaced(command, "build/release/", kBinary + "/"));
+            const ProgramRun run = Shell(folder, Replaced(command, "build/release/", kBinary + "/"));
             ASSERT_EQ(run.status, 0) << run.output;
             std::smatch output;
             if (std::regex_search(command, output, std::regex("-o ([^ ]+)"))) {
-                EXPECT_GT(Frames((mFolder / output[1].str()).string()), 0) << run.output;
+                EXPECT_GT(Frames(mFolder.Path(output[1].str())), 0) << run.output;
             }
             if (std::regex_search(command, output, std::regex("--save-kit ([^ ]+)"))) {
-                EXPECT_TRUE(std::filesystem::is_regular_file(mFolder / output[1].str())) << run.output;
+                EXPECT_TRUE(std::filesystem::is_regular_file(mFolder.Path(output[1].str()))) << run.output;
             }
         } else if (command.rfind("build/release/", 0) == 0) {
-            const ShellRun run = Shell(folder, Replaced(command, "build/release/", kBinary + "/"));
+            const ProgramRun run = Shell(folder, Replaced(command, "build/release/", kBinary + "/"));
             ASSERT_EQ(run.status, 0) << run.output;
             EXPECT_NE(run.output.find("[  PASSED  ]"), std::string::npos) << run.output;
             EXPECT_EQ(run.output.find("[  PASSED  ] 0 tests"), std::string::npos) << run.output;
@@ -158,7 +140,7 @@ protected:
                 return;
             }
             // The output goes to the test's folder instead of the source tree.
-            const ShellRun run = Shell(folder, kSource + "/scripts/demo -o " + folder + "/demo.wav");
+            const ProgramRun run = Shell(folder, kSource + "/scripts/demo -o " + folder + "/demo.wav");
             ASSERT_EQ(run.status, 0) << run.output;
             EXPECT_GT(Frames(folder + "/demo.wav"), 0) << run.output;
         } else if (command == "./scripts/test") {
@@ -166,13 +148,13 @@ protected:
             EXPECT_EQ(::access((kSource + "/scripts/test").c_str(), X_OK), 0);
             EXPECT_EQ(Shell(folder, "bash -n " + kSource + "/scripts/test").status, 0);
         } else if (command == "cmake --preset release && cmake --build --preset release") {
-            const ShellRun presets = Shell(kSource, "cmake --list-presets");
+            const ProgramRun presets = Shell(kSource, "cmake --list-presets");
             EXPECT_NE(presets.output.find("\"release\""), std::string::npos) << presets.output;
-            const ShellRun build = Shell(kSource, "cmake --build " + kBinary + " -- -n");
+            const ProgramRun build = Shell(kSource, "cmake --build " + kBinary + " -- -n");
             EXPECT_EQ(build.status, 0) << build.output;
         } else if (command.rfind("ctest --preset release", 0) == 0) {
             // Listed, not run: the suite this test belongs to.
-            const ShellRun run = Shell(kSource, Replaced(command, "--preset release", "--test-dir " + kBinary) + " -N");
+            const ProgramRun run = Shell(kSource, Replaced(command, "--preset release", "--test-dir " + kBinary) + " -N");
             ASSERT_EQ(run.status, 0) << run.output;
             EXPECT_GT(ListedTests(run.output), 0) << run.output;
         } else {
@@ -180,7 +162,7 @@ protected:
         }
     }
 
-    std::filesystem::path mFolder;
+    TestFolder mFolder{"readme"};
     std::vector<std::string> mSkipped;
 };
 

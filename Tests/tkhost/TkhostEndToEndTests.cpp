@@ -1,5 +1,7 @@
 // Runs the tkhost program against the component built in this tree.
 #include "MidiFileWriting.h"
+#include "ProgramRun.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -22,25 +24,7 @@
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string output; // standard output and standard error
-};
-
-ProgramRun Tkhost(const std::string& arguments)
-{
-    ProgramRun run;
-    const std::string command = std::string(TKHOST_PROGRAM) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        run.output += buffer.data();
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ProgramRun Tkhost(const std::string& arguments) { return RunShell(std::string(TKHOST_PROGRAM) + " " + arguments); }
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -364,29 +348,11 @@ TEST(TkhostKit, PadFilesAndFailedRequestsReportTheAlert)
 
 namespace {
 
-// A folder of its own for each test, removed afterwards.
+// A folder of its own for each test.
 class TkhostFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        mFolder = std::filesystem::path(testing::TempDir()) /
-                  ("tkhost-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-    std::string Path(const std::string& name) const { return (mFolder / name).string(); }
-
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Path(const std::string& name) const { return mFolder.Path(name); }
+    std::vector<std::string> Names() const { return mFolder.Names(); }
 
     static std::size_t Count(const std::string& text, const std::string& part)
     {
@@ -404,7 +370,7 @@ protected:
         return midi;
     }
 
-    std::filesystem::path mFolder;
+    TestFolder mFolder{"tkhost"};
 };
 
 constexpr std::size_t kRate = 44100;

@@ -5,6 +5,8 @@
 #include "Failure.h"
 #include "WavFileWriter.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -24,24 +26,11 @@ namespace {
 
 class WavFileWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        mFolder = std::filesystem::path(testing::TempDir()) /
-                  ("wav-writer-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
-    }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
-
-    std::string Path(const char* name) const { return (mFolder / name).string(); }
-
+    std::string Path(const char* name) const { return mFolder.Path(name); }
     std::set<std::string> Names() const
     {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mFolder))
-            names.insert(entry.path().filename().string());
-        return names;
+        const std::vector<std::string> names = mFolder.Names();
+        return {names.begin(), names.end()};
     }
 
     static std::string Bytes(const std::string& path, std::size_t count)
@@ -68,7 +57,7 @@ protected:
         return back;
     }
 
-    std::filesystem::path mFolder;
+    TestFolder mFolder{"wav-writer"};
 };
 
 TEST_F(WavFileWriterTest, BlocksStreamIntoAWavFileThatAppearsWhenCommitted)
@@ -153,7 +142,7 @@ TEST_F(WavFileWriterTest, AnOutputThatCannotBeWrittenFailsAtOnce)
     struct stat info {};
     ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_NE(refusal(mFolder.string()).find("is a folder"), std::string::npos);
+    EXPECT_NE(refusal(mFolder.String()).find("is a folder"), std::string::npos);
     EXPECT_EQ(Names(), std::set<std::string>{"pipe.wav"});
 }
 
@@ -186,8 +175,8 @@ TEST_F(WavFileWriterTest, DataPastTheWavLimitIsWrittenAsRf64)
     constexpr std::size_t kBlockFrames = 65536;
     constexpr std::size_t kBlocks = (std::size_t{1} << 29) / kBlockFrames + 1;
     constexpr std::uint64_t kBytes = std::uint64_t{kBlocks} * kBlockFrames * 8;
-    if (std::filesystem::space(mFolder).available < 2 * kBytes)
-        GTEST_SKIP() << "needs " << 2 * kBytes / (1 << 30) << " GiB free in " << mFolder;
+    if (std::filesystem::space(mFolder.Get()).available < 2 * kBytes)
+        GTEST_SKIP() << "needs " << 2 * kBytes / (1 << 30) << " GiB free in " << mFolder.String();
     const std::string path = Path("long.wav");
     WavFileWriter writer(path, 2, 44100, SampleFormat::Float32);
     std::vector<float> block(kBlockFrames * 2, 0.0f);
