@@ -37,6 +37,23 @@ function(tk_add_test name)
         PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
+# tk_add_test_component(NAME SOURCES a.cpp ... LIBS lib ... INFO_PLIST file.in)
+# A component bundle for tests, built in the current binary folder:
+#   NAME.component/Contents/{Info.plist, x86_64-linux/NAME.so}
+# The Info.plist template names the executable as @COMPONENT_EXECUTABLE@ and the entry
+# its sources export (everything else is hidden). NAME_BUNDLE is set to the bundle's
+# path.
+function(tk_add_test_component name)
+    cmake_parse_arguments(C "" "INFO_PLIST" "SOURCES;LIBS" ${ARGN})
+    set(bundle ${CMAKE_CURRENT_BINARY_DIR}/${name}.component)
+    add_library(${name} MODULE ${C_SOURCES})
+    target_link_libraries(${name} PRIVATE ${C_LIBS})
+    tk_bundle_executable(${name} ${bundle})
+    set(COMPONENT_EXECUTABLE ${name})
+    configure_file(${C_INFO_PLIST} ${bundle}/Contents/Info.plist @ONLY)
+    set(${name}_BUNDLE ${bundle} PARENT_SCOPE)
+endfunction()
+
 # tk_add_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program.
 function(tk_add_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

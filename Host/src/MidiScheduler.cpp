@@ -1,5 +1,7 @@
 #include <Host/MidiScheduler.h>
 
+#include <algorithm>
+
 namespace Host {
 
 MidiScheduler::MidiScheduler(std::size_t capacity)
@@ -33,6 +35,13 @@ void MidiScheduler::DrainQueue() {
     while (head != tail) {
         const MidiEvent event = mRing[head];
         head = (head + 1) % mRing.size();
+        if (mWaitingCount == mWaiting.size() && mWaitingFirst > 0) {
+            // The delivered events at the front make room, once per fill of the list.
+            std::copy(mWaiting.begin() + static_cast<std::ptrdiff_t>(mWaitingFirst),
+                      mWaiting.begin() + static_cast<std::ptrdiff_t>(mWaitingCount), mWaiting.begin());
+            mWaitingCount -= mWaitingFirst;
+            mWaitingFirst = 0;
+        }
         if (mWaitingCount == mWaiting.size()) {
             mDropped.fetch_add(1, std::memory_order_relaxed);
             continue;
@@ -40,7 +49,7 @@ void MidiScheduler::DrainQueue() {
         // Insertion after every event of the same or an earlier time keeps equal
         // times in scheduling order.
         std::size_t at = mWaitingCount;
-        while (at > 0 && mWaiting[at - 1].sampleTime > event.sampleTime) {
+        while (at > mWaitingFirst && mWaiting[at - 1].sampleTime > event.sampleTime) {
             mWaiting[at] = mWaiting[at - 1];
             --at;
         }
@@ -54,12 +63,12 @@ std::size_t MidiScheduler::PendingCount() const {
     const std::size_t head = mHead.load(std::memory_order_acquire);
     const std::size_t tail = mTail.load(std::memory_order_acquire);
     const std::size_t queued = (tail + mRing.size() - head) % mRing.size();
-    return mWaitingCount + queued;
+    return mWaitingCount - mWaitingFirst + queued;
 }
 
 void MidiScheduler::Clear() {
     DrainQueue();
-    mWaitingCount = 0;
+    mWaitingFirst = mWaitingCount = 0;
 }
 
 } // namespace Host

@@ -79,6 +79,22 @@ TEST(MidiSchedulerTest, FullQueueDropsAndCounts) {
     EXPECT_EQ(scheduler.PendingCount(), 0u);
 }
 
+TEST(MidiSchedulerTest, DeliveredEventsMakeRoomForNewOnesInTimeOrder) {
+    Host::MidiScheduler scheduler(4);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(scheduler.ScheduleNoteOn(10 * i, 0, static_cast<UInt8>(i), 1));
+    ASSERT_EQ(RenderBlocks(scheduler, 0, 16, 1).size(), 2u); // times 0 and 10
+    // The list holds two waiting events in four places: two more fit, one of them
+    // earlier than those waiting.
+    ASSERT_TRUE(scheduler.ScheduleNoteOn(45, 0, 4, 1));
+    ASSERT_TRUE(scheduler.ScheduleNoteOn(17, 0, 5, 1));
+    const auto delivered = RenderBlocks(scheduler, 16, 16, 3);
+    EXPECT_EQ(scheduler.DroppedCount(), 0u);
+    ASSERT_EQ(delivered.size(), 4u);
+    const UInt8 notes[] = {5, 2, 3, 4};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(delivered[i].event.data1, notes[i]) << i;
+    EXPECT_EQ(scheduler.PendingCount(), 0u);
+}
+
 TEST(MidiSchedulerTest, ProducersOnOtherThreadsLoseNothingWithinCapacity) {
     constexpr int kPerThread = 500;
     Host::MidiScheduler scheduler(4 * kPerThread);

@@ -17,7 +17,8 @@ TEST(CommandLine, RenderDefaults)
     ASSERT_EQ(line.command, CommandLine::Command::Render);
     EXPECT_EQ(line.render.outputPath, "out.wav");
     EXPECT_TRUE(line.render.midiPath.empty());
-    EXPECT_EQ(line.render.sampleRate, 44100.0);
+    EXPECT_EQ(line.render.sampleRate, 44100u);
+    EXPECT_FALSE(line.render.tailGiven); // the tail follows the sound
     EXPECT_EQ(line.render.channels, 2u);
     EXPECT_EQ(line.render.blockFrames, 512u);
     EXPECT_EQ(line.render.format, tkhost::SampleFormat::Float32);
@@ -31,9 +32,10 @@ TEST(CommandLine, RenderOptions)
                                     "--format", "s24", "--component", "/tmp/T.component"});
     EXPECT_EQ(line.render.outputPath, "x.wav");
     EXPECT_EQ(line.render.midiPath, "a.mid");
-    EXPECT_EQ(line.render.sampleRate, 48000.0);
+    EXPECT_EQ(line.render.sampleRate, 48000u);
     EXPECT_EQ(line.render.channels, 1u);
     EXPECT_EQ(line.render.blockFrames, 64u);
+    EXPECT_TRUE(line.render.tailGiven);
     EXPECT_EQ(line.render.tailSeconds, 0.5);
     ASSERT_EQ(line.render.settings.size(), 2u);
     EXPECT_EQ(line.render.settings[0].id, 8u);
@@ -90,6 +92,65 @@ TEST(CommandLine, KitOptionsOnRenderAndParams)
     EXPECT_FALSE(Parse({"params"}).params.kit.globalVolumeGiven);
 }
 
+TEST(CommandLine, SetTakesAParameterByIdentifierOrByName)
+{
+    const CommandLine line = Parse({"render", "--set", "01:Filter Cutoff=500", "--set", "68=2e3", "--set",
+                                    "Global:Velocity Curve=-1.5", "--set", "a=1"});
+    const auto& settings = line.render.settings;
+    ASSERT_EQ(settings.size(), 4u);
+    EXPECT_EQ(settings[0].name, "01:Filter Cutoff");
+    EXPECT_EQ(settings[0].value, 500.0f);
+    EXPECT_EQ(settings[0].text, "01:Filter Cutoff=500");
+    EXPECT_TRUE(settings[1].name.empty());
+    EXPECT_EQ(settings[1].id, 68u);
+    EXPECT_EQ(settings[1].value, 2000.0f);
+    EXPECT_EQ(settings[2].name, "Global:Velocity Curve");
+    EXPECT_EQ(settings[2].value, -1.5f);
+    EXPECT_EQ(settings[3].name, "a"); // looked up, and refused, when applied
+}
+
+TEST(CommandLine, SampleRatesAreWholeNumbersWithinTheBounds)
+{
+    EXPECT_EQ(Parse({"render", "--rate", "8000"}).render.sampleRate, 8000u);
+    EXPECT_EQ(Parse({"render", "--rate", "768000"}).render.sampleRate, 768000u);
+    EXPECT_EQ(Parse({"render", "--rate", "96000.0"}).render.sampleRate, 96000u);
+    for (const char* rate : {"44100.5", "0.001", "7999", "768001", "1e12", "-44100"}) {
+        try {
+            Parse({"render", "--rate", rate});
+            ADD_FAILURE() << rate << " accepted";
+        } catch (const UsageError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(rate), std::string::npos) << message;
+            EXPECT_TRUE(message.find("whole number") != std::string::npos ||
+                        message.find("8000 to 768000 Hz") != std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST(CommandLine, HelpOfEachCommandAndTheVersion)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine::Command topic;
+    };
+    for (const Case& c : {Case{{"--help"}, CommandLine::Command::Help},
+                          Case{{"render", "--help"}, CommandLine::Command::Render},
+                          Case{{"render", "-o", "x.wav", "-h"}, CommandLine::Command::Render},
+                          Case{{"render", "--bogus", "--help"}, CommandLine::Command::Render},
+                          Case{{"params", "--help"}, CommandLine::Command::Params},
+                          Case{{"validate", "-h"}, CommandLine::Command::Validate}}) {
+        const CommandLine line = Parse(c.arguments);
+        EXPECT_EQ(line.command, CommandLine::Command::Help) << c.arguments.back();
+        EXPECT_EQ(line.helpTopic, c.topic) << c.arguments.front();
+    }
+    EXPECT_NE(tkhost::HelpText(CommandLine::Command::Render).find("--tail SECONDS"), std::string::npos);
+    EXPECT_NE(tkhost::HelpText(CommandLine::Command::Render).find("--global-volume"), std::string::npos);
+    EXPECT_EQ(tkhost::HelpText(CommandLine::Command::Validate).find("--tail"), std::string::npos);
+    EXPECT_EQ(Parse({"--version"}).command, CommandLine::Command::Version);
+    EXPECT_EQ(tkhost::VersionText(), "tkhost " TK_VERSION);
+}
+
 class BadCommandLines : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadCommandLines, AreUsageErrors) { EXPECT_THROW(Parse(GetParam()), UsageError); }
@@ -111,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"render", "--set", "8"},
                       std::vector<std::string>{"render", "--set", "=1"},
                       std::vector<std::string>{"render", "--set", "8="},
-                      std::vector<std::string>{"render", "--set", "a=1"},
+                      std::vector<std::string>{"render", "--set", "01:Tuning"},
+                      std::vector<std::string>{"render", "--set", "01:Tuning=loud"},
+                      std::vector<std::string>{"render", "--midi", ""},
+                      std::vector<std::string>{"render", "--tail", "601"},
                       std::vector<std::string>{"render", "--set", "-3=1"},
                       std::vector<std::string>{"params", "-o", "x.wav"},
                       std::vector<std::string>{"params", "--kit"}, std::vector<std::string>{"params", "--kit", ""},
@@ -121,5 +185,5 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"params", "--save-pad", "-1=p.tkpp"},
                       std::vector<std::string>{"params", "--pad-name", "4=x"},
                       std::vector<std::string>{"render", "--midi-channel", "17"},
-                      std::vector<std::string>{"render", "--global-volume", "-1"},
-                      std::vector<std::string>{"render", "--global-volume", "inf"}));
+                      std::vector<std::string>{"render", "--global-volume", "inf"},
+                      std::vector<std::string>{"render", "--global-volume", "1e300"}));

@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace tkhost {
 
@@ -31,13 +33,33 @@ UInt32 ParseCount(const std::string& option, const std::string& text)
 
 ParameterSetting ParseSetting(const std::string& text)
 {
-    const auto equals = text.find('=');
+    // The value is a number, so the last '=' ends the identifier or the name.
+    const auto equals = text.rfind('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
-        throw UsageError("--set: '" + text + "' is not ID=VALUE");
+        throw UsageError("--set: '" + text + "' is not ID=VALUE or NAME=VALUE");
     ParameterSetting setting;
-    setting.id = ParseCount("--set", text.substr(0, equals));
+    setting.text = text;
+    const std::string target = text.substr(0, equals);
+    if (target.find_first_not_of("0123456789") == std::string::npos)
+        setting.id = ParseCount("--set", target);
+    else if (target[0] == '-' && target.find_first_not_of("0123456789", 1) == std::string::npos)
+        throw UsageError("--set: '" + target + "' is not a parameter identifier");
+    else
+        setting.name = target;
     setting.value = static_cast<AudioUnitParameterValue>(ParseNumber("--set", text.substr(equals + 1)));
     return setting;
+}
+
+// A whole number of frames a second that a WAV file holds and a render can use.
+UInt32 ParseSampleRate(const std::string& text)
+{
+    const double rate = ParseNumber("--rate", text);
+    if (rate != std::floor(rate))
+        throw UsageError("--rate: " + text + " is not a whole number of hertz (a WAV file holds whole sample rates)");
+    if (rate < RenderOptions::kMinSampleRate || rate > RenderOptions::kMaxSampleRate)
+        throw UsageError("--rate: " + text + " Hz lies outside " + std::to_string(RenderOptions::kMinSampleRate) +
+                         " to " + std::to_string(RenderOptions::kMaxSampleRate) + " Hz");
+    return static_cast<UInt32>(rate);
 }
 
 SInt32 ParsePad(const std::string& option, const std::string& text)
@@ -116,9 +138,11 @@ bool ParseKitOption(const std::string& option, OptionReader& reader, KitOptions&
         const auto [pad, name] = ParsePadValue(option, reader.Value(option), true);
         kit.padNames.push_back({pad, name});
     } else if (option == "--global-volume") {
-        const double volume = ParseNumber(option, reader.Value(option));
-        if (volume < 0.0 || volume > 16.0)
-            throw UsageError("--global-volume: a linear gain from 0 to 16");
+        // Its range is the instrument's; a value outside it is taken with a warning.
+        const std::string text = reader.Value(option);
+        const double volume = ParseNumber(option, text);
+        if (std::fabs(volume) > std::numeric_limits<float>::max())
+            throw UsageError("--global-volume: " + text + " is too large for a gain");
         kit.globalVolume = static_cast<float>(volume);
         kit.globalVolumeGiven = true;
     } else if (option == "--midi-channel") {
@@ -148,11 +172,12 @@ RenderOptions ParseRender(OptionReader& reader)
             options.outputPath = reader.Value(option);
         } else if (option == "--midi") {
             options.midiPath = reader.Value(option);
+            if (options.midiPath.empty())
+                throw UsageError("--midi: the path is empty (leave --midi out to play the demo pattern)");
         } else if (option == "--rate") {
-            // What the component accepts is its own business; it is asked at Initialize.
-            options.sampleRate = ParseNumber(option, reader.Value(option));
-            if (options.sampleRate <= 0.0)
-                throw UsageError("--rate: the sample rate must be positive");
+            // Within these bounds, what the component accepts is its own business; it
+            // is asked at Initialize.
+            options.sampleRate = ParseSampleRate(reader.Value(option));
         } else if (option == "--channels") {
             options.channels = ParseCount(option, reader.Value(option));
             if (options.channels < 1 || options.channels > 64)
@@ -163,7 +188,8 @@ RenderOptions ParseRender(OptionReader& reader)
                 throw UsageError("--block: the block length must lie between 1 and 8192 frames");
         } else if (option == "--tail") {
             options.tailSeconds = ParseNumber(option, reader.Value(option));
-            if (options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
+            options.tailGiven = true;
+            if (options.tailSeconds < 0.0 || options.tailSeconds > RenderOptions::kMaxTailSeconds)
                 throw UsageError("--tail: the tail must lie between 0 and 600 seconds");
         } else if (option == "--set") {
             options.settings.push_back(ParseSetting(reader.Value(option)));
@@ -222,20 +248,33 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
     if (arguments.empty())
         throw UsageError("no command given");
     const std::string& command = arguments[0];
+    const auto asksForHelp = [&] {
+        return std::any_of(arguments.begin() + 1, arguments.end(),
+                           [](const std::string& argument) { return argument == "--help" || argument == "-h"; });
+    };
     OptionReader reader(arguments, 1);
     if (command == "render") {
         line.command = Command::Render;
-        line.render = ParseRender(reader);
+        if (!asksForHelp())
+            line.render = ParseRender(reader);
     } else if (command == "params") {
         line.command = Command::Params;
-        line.params = ParseParams(reader);
+        if (!asksForHelp())
+            line.params = ParseParams(reader);
     } else if (command == "validate") {
         line.command = Command::Validate;
-        line.validate = ParseValidate(reader);
+        if (!asksForHelp())
+            line.validate = ParseValidate(reader);
     } else if (command == "-h" || command == "--help" || command == "help") {
         line.command = Command::Help;
+    } else if (command == "--version") {
+        line.command = Command::Version;
     } else {
         throw UsageError("unknown command '" + command + "'");
+    }
+    if (line.command != Command::Help && line.command != Command::Version && asksForHelp()) {
+        line.helpTopic = line.command;
+        line.command = Command::Help;
     }
     return line;
 }
@@ -243,14 +282,73 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
 const char* UsageText()
 {
     return "usage: tkhost render [-o out.wav] [--midi FILE.mid] [--rate 44100] [--channels 1|2] [--block 512]\n"
-           "                     [--tail SECONDS] [--set ID=VALUE]... [--format f32|s24|s16] [--component PATH]\n"
-           "                     [KIT OPTIONS]\n"
-           "       tkhost params [--set ID=VALUE]... [--component PATH] [KIT OPTIONS]\n"
+           "                     [--tail SECONDS] [--set ID=VALUE|NAME=VALUE]... [--format f32|s24|s16]\n"
+           "                     [--component PATH] [KIT OPTIONS]\n"
+           "       tkhost params [--set ID=VALUE|NAME=VALUE]... [--component PATH] [KIT OPTIONS]\n"
            "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
+           "       tkhost [COMMAND] --help | tkhost --version\n"
            "kit options (pads N are 0, 1, 2; loads before the run, saves after it):\n"
            "  --state-in FILE  --kit FILE.tkpl  --pad N=FILE.tkpp  --pad-keys (pad loads take the MIDI keys)\n"
            "  --kit-name NAME  --pad-name N=NAME  --global-volume GAIN  --midi-channel 0..16\n"
            "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n";
+}
+
+namespace {
+
+constexpr const char* kRenderHelp =
+    "tkhost render: plays a MIDI file (or the built-in demo pattern) through the instrument into a WAV file\n"
+    "  -o, --output FILE.wav  the WAV file (default out.wav); written beside it under a temporary name and\n"
+    "                         put in its place when the render succeeds; RF64 past 4 GiB\n"
+    "  --midi FILE.mid        a standard MIDI file (formats 0, 1 and 2); without it, the demo pattern\n"
+    "  --rate HZ              the sample rate, a whole number from 8000 to 768000 (default 44100)\n"
+    "  --channels 1|2         mono or stereo (default 2)\n"
+    "  --block FRAMES         frames per render call, 1 to 8192 (default 512)\n"
+    "  --tail SECONDS         render this long after the last event (0 to 600); without it, until the\n"
+    "                         output has stayed below -120 dBFS for 100 ms after the last event, at most 60 s\n"
+    "  --set ID=VALUE         set a parameter before the render, by identifier or by its name as tkhost\n"
+    "  --set NAME=VALUE       params lists it (--set \"01:Filter Cutoff=500\"); warns outside its range\n"
+    "  --format f32|s24|s16   the WAV sample format (default f32); integer formats report clipped samples\n"
+    "  --component PATH       the component bundle (default: the one built beside tkhost)\n";
+constexpr const char* kParamsHelp =
+    "tkhost params: every parameter with its information and value, one tab-separated line each\n"
+    "  --set ID=VALUE|NAME=VALUE   set parameters first, as for render\n"
+    "  --component PATH            the component bundle\n";
+constexpr const char* kValidateHelp =
+    "tkhost validate: opens and exercises the component as a host would, and reports each check\n"
+    "  --component PATH  the component bundle\n"
+    "  --quick           fewer rates, block sizes and fuzz rounds\n"
+    "  --seed N          the seed of the random choices (otherwise drawn and printed)\n";
+constexpr const char* kKitHelp =
+    "kit options of render and params (pads N are 0, 1, 2; loads before the run, saves after it):\n"
+    "  --state-in FILE        restore a saved state      --state-out FILE        save the state\n"
+    "  --kit FILE.tkpl        load a kit                 --save-kit FILE.tkpl    save the kit\n"
+    "  --pad N=FILE.tkpp      load a pad file            --save-pad N=FILE.tkpp  save a pad\n"
+    "  --pad-keys             pad loads take the MIDI keys from the file\n"
+    "  --kit-name NAME        --pad-name N=NAME          name the kit or a pad\n"
+    "  --global-volume GAIN   the global volume, a linear gain (warns outside the instrument's range)\n"
+    "  --midi-channel 0..16   the MIDI channel played (0: every channel)\n";
+
+} // namespace
+
+std::string HelpText(CommandLine::Command topic)
+{
+    switch (topic) {
+    case CommandLine::Command::Render:
+        return std::string(kRenderHelp) + kKitHelp;
+    case CommandLine::Command::Params:
+        return std::string(kParamsHelp) + kKitHelp;
+    case CommandLine::Command::Validate:
+        return kValidateHelp;
+    case CommandLine::Command::Help:
+    case CommandLine::Command::Version:
+        break;
+    }
+    return std::string(UsageText()) + "\n" + kRenderHelp + "\n" + kParamsHelp + "\n" + kValidateHelp + "\n" + kKitHelp;
+}
+
+std::string VersionText()
+{
+    return std::string("tkhost ") + TK_VERSION;
 }
 
 } // namespace tkhost

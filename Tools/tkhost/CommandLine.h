@@ -20,9 +20,13 @@ public:
 // Sample formats of the WAV file.
 enum class SampleFormat { Float32, Int24, Int16 };
 
+// --set ID=VALUE or NAME=VALUE ("01:Filter Cutoff=500"); a name is looked up in the
+// component's parameter information when the setting is applied.
 struct ParameterSetting {
     AudioUnitParameterID id = 0;
+    std::string name; // empty: by identifier
     AudioUnitParameterValue value = 0;
+    std::string text; // as given, for messages
 };
 
 // Kit, pad and state requests, made through the component's properties and state
@@ -54,12 +58,20 @@ struct KitOptions {
 };
 
 struct RenderOptions {
+    // Sample rates a WAV file holds (whole numbers) and a render can use.
+    static constexpr UInt32 kMinSampleRate = 8000;
+    static constexpr UInt32 kMaxSampleRate = 768000;
+    static constexpr double kMaxTailSeconds = 600.0;
+
     std::string outputPath = "out.wav";
     std::string midiPath;       // empty: the built-in demo pattern
-    double sampleRate = 44100.0;
+    UInt32 sampleRate = 44100;
     UInt32 channels = 2;
     UInt32 blockFrames = 512;
-    double tailSeconds = 2.0;
+    // Without --tail the render goes on after the last event until the output has
+    // been quiet for a while (RenderEnd).
+    bool tailGiven = false;
+    double tailSeconds = 0.0;
     SampleFormat format = SampleFormat::Float32;
     std::string componentPath;  // empty: the bundle built next to the tool
     std::vector<ParameterSetting> settings;
@@ -80,18 +92,26 @@ struct ValidateOptions {
 };
 
 struct CommandLine {
-    enum class Command { Render, Params, Validate, Help };
+    enum class Command { Render, Params, Validate, Help, Version };
     Command command = Command::Help;
+    // For Help: the command whose options are asked for (Help itself for all of them).
+    Command helpTopic = Command::Help;
     RenderOptions render;
     ParamsOptions params;
     ValidateOptions validate;
 
     // Throws UsageError for an unknown command or option, a missing or malformed
-    // value, or a value out of range.
+    // value, or a value out of range. --help (or -h) among a command's options asks
+    // for that command's help.
     static CommandLine Parse(const std::vector<std::string>& arguments);
 };
 
-// The text printed for --help and after a usage error.
+// The text printed after a usage error: every command's synopsis.
 const char* UsageText();
+// The text printed for --help: the synopsis and what each option does, for one
+// command or (Command::Help) for all.
+std::string HelpText(CommandLine::Command topic);
+// "tkhost 1.2.0".
+std::string VersionText();
 
 } // namespace tkhost

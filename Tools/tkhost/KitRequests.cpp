@@ -1,15 +1,21 @@
 #include "KitRequests.h"
 
 #include "InstrumentSession.h"
+#include "PresetFile.h"
+#include "StateRefusal.h"
 
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
+#include <Host/InputFile.h>
 #include <Host/StatusName.h>
 #include <TarvokinelleProperties.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace tkhost {
 
@@ -49,23 +55,87 @@ template <class T> void SetProperty(Host::AudioUnitInstance& instance, AudioUnit
         Refused(what, status);
 }
 
+// The file a kit, pad or state request names, looked at before the instrument is
+// asked: a file that is not a regular file or is over the read limit is refused at
+// once, and so is a file of another kind than the request wants. Returns its
+// dictionary when it holds one; a file that cannot be opened or parsed is left to
+// the request to refuse.
+CFRef<CFDictionaryRef> Inspect(const std::string& what, const std::string& path, PresetFile::Kind wanted,
+                               bool missingIsFailure)
+{
+    CFRef<CFDictionaryRef> dictionary;
+    if (const std::string problem = PresetFile::Read(path, dictionary); !problem.empty()) {
+        const bool missing = ::access(path.c_str(), F_OK) != 0;
+        if (!missing || missingIsFailure)
+            throw Failure(what + ": " + problem);
+        return dictionary;
+    }
+    if (!dictionary)
+        return dictionary;
+    const PresetFile::Kind kind = PresetFile::KindOf(dictionary.get());
+    if (kind == wanted || kind == PresetFile::Kind::Other)
+        return dictionary;
+    std::string hint;
+    switch (kind) {
+    case PresetFile::Kind::Kit:
+        hint = "load it with --kit " + path;
+        break;
+    case PresetFile::Kind::Pad:
+        hint = "load it with --pad N=" + path;
+        break;
+    case PresetFile::Kind::State:
+        hint = "restore it with --state-in " + path;
+        break;
+    case PresetFile::Kind::Other:
+        break;
+    }
+    throw Failure(what + ": this is " + PresetFile::Describe(kind) + ", not " + PresetFile::Describe(wanted) + " (" +
+                  hint + ")");
+}
+
 void RestoreState(Host::AudioUnitInstance& instance, const std::string& path)
 {
-    CFRef<CFURLRef> url = FileURL(path);
-    CFRef<CFDataRef> data;
-    SInt32 error = 0;
-    if (!url || !CFURLCreateDataAndPropertiesFromResource(nullptr, url.get(), data.Adopt(), nullptr, nullptr, &error))
-        throw Failure("--state-in " + path + ": cannot be read (" + std::strerror(error) + ")");
-    CFRef<CFPropertyListRef> state(
-        CFPropertyListCreateWithData(nullptr, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    const std::string what = "--state-in " + path;
+    CFRef<CFDictionaryRef> state = Inspect(what, path, PresetFile::Kind::State, true);
     if (!state)
-        throw Failure("--state-in " + path + ": not a property list");
-    if (const OSStatus status = instance.RestoreState(state.get()); status != noErr)
-        Refused("--state-in " + path, status);
+        throw Failure(what + ": not a property list dictionary");
+    if (const OSStatus status = instance.RestoreState(state.get()); status != noErr) {
+        if (status == kAudioUnitErr_InvalidPropertyValue)
+            throw Failure(what + ": the instrument refuses it: " +
+                          StateRefusal::Reason(state.get(), instance.Description()) + " (" +
+                          Host::DescribeStatus(status) + ")");
+        Refused(what, status);
+    }
+}
+
+// The global volume's range: the instrument holds it to the pads' "Volume" range,
+// from 0 to the largest pad gain.
+void WarnOutsideGlobalVolumeRange(const Host::AudioUnitInstance& instance, float volume, std::ostream& warnings)
+{
+    constexpr AudioUnitParameterID kVolume = 8; // pad 0's "Volume"
+    const float largest = InstrumentSession::Describe(instance, kVolume).maxValue;
+    if (volume >= 0.0f && volume <= largest)
+        return;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "tkhost: warning: --global-volume %g lies outside the range of the global volume, 0 to %g; the "
+                  "instrument plays it as %g\n",
+                  static_cast<double>(volume), static_cast<double>(largest),
+                  static_cast<double>(volume < 0.0f ? 0.0f : largest));
+    warnings << line;
+}
+
+// A kit, pad or state is saved through a file that replaces the target: a device or
+// a pipe there is refused rather than replaced.
+void CheckSaveTarget(const std::string& what, const std::string& path)
+{
+    if (const std::string problem = Host::InputFile::CheckTarget(path); !problem.empty())
+        throw Failure(what + ": " + problem + "; files are saved only to regular files");
 }
 
 void WriteState(Host::AudioUnitInstance& instance, const std::string& path)
 {
+    CheckSaveTarget("--state-out " + path, path);
     CFRef<CFPropertyListRef> state;
     if (const OSStatus status = instance.SaveState(&state); status != noErr)
         Refused("--state-out " + path, status);
@@ -78,25 +148,29 @@ void WriteState(Host::AudioUnitInstance& instance, const std::string& path)
 
 } // namespace
 
-void KitRequests::Apply(Host::AudioUnitInstance& instance, const KitOptions& options)
+void KitRequests::Apply(Host::AudioUnitInstance& instance, const KitOptions& options, std::ostream& warnings)
 {
     if (!options.stateInPath.empty())
         RestoreState(instance, options.stateInPath);
     if (!options.kitPath.empty()) {
+        const std::string what = "--kit " + options.kitPath;
+        Inspect(what, options.kitPath, PresetFile::Kind::Kit, false);
         CFRef<CFURLRef> url = FileURL(options.kitPath);
         PV_KitFileProperty request{};
         request.url = url.get();
         request.op = kKitFileLoad;
-        SetProperty(instance, kProperty_KitFile, request, "--kit " + options.kitPath);
+        SetProperty(instance, kProperty_KitFile, request, what);
     }
     for (const KitOptions::PadFile& pad : options.padFiles) {
+        const std::string what = "--pad " + std::to_string(pad.pad) + "=" + pad.path;
+        Inspect(what, pad.path, PresetFile::Kind::Pad, false);
         CFRef<CFURLRef> url = FileURL(pad.path);
         PV_PadFileProperty request{};
         request.url = url.get();
         request.op = kPadFileLoad;
         request.part = pad.pad;
         request.loadMIDIKeys = options.padKeys;
-        SetProperty(instance, kProperty_PadFile, request, "--pad " + std::to_string(pad.pad) + "=" + pad.path);
+        SetProperty(instance, kProperty_PadFile, request, what);
     }
     if (options.kitNameGiven) {
         CFRef<CFStringRef> name = MakeString(options.kitName);
@@ -107,8 +181,10 @@ void KitRequests::Apply(Host::AudioUnitInstance& instance, const KitOptions& opt
         const PV_PadNameProperty request{pad.pad, name.get()};
         SetProperty(instance, kProperty_PartName, request, "--pad-name " + std::to_string(pad.pad));
     }
-    if (options.globalVolumeGiven)
+    if (options.globalVolumeGiven) {
+        WarnOutsideGlobalVolumeRange(instance, options.globalVolume, warnings);
         SetProperty(instance, kProperty_GlobalVolume, options.globalVolume, "--global-volume");
+    }
     if (options.midiChannelGiven)
         SetProperty(instance, kProperty_GlobalMIDIChannel, options.midiChannel, "--midi-channel");
 }
@@ -116,6 +192,7 @@ void KitRequests::Apply(Host::AudioUnitInstance& instance, const KitOptions& opt
 void KitRequests::Save(Host::AudioUnitInstance& instance, const KitOptions& options, std::ostream& out)
 {
     if (!options.saveKitPath.empty()) {
+        CheckSaveTarget("--save-kit " + options.saveKitPath, options.saveKitPath);
         CFRef<CFURLRef> url = FileURL(options.saveKitPath);
         CFStringRef name = nullptr; // not retained: the instrument's own, copied below
         UInt32 size = sizeof name;
@@ -129,6 +206,7 @@ void KitRequests::Save(Host::AudioUnitInstance& instance, const KitOptions& opti
         out << "kit saved -> " << options.saveKitPath << "\n";
     }
     for (const KitOptions::PadFile& pad : options.savePads) {
+        CheckSaveTarget("--save-pad " + std::to_string(pad.pad) + "=" + pad.path, pad.path);
         CFRef<CFURLRef> url = FileURL(pad.path);
         PV_PadNameProperty current{pad.pad, nullptr};
         UInt32 size = sizeof current;

@@ -28,27 +28,18 @@ std::string Text(CFStringRef string)
 
 } // namespace
 
-int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out)
+int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out, std::ostream& err)
 {
     InstrumentSession session(options.componentPath);
     Host::AudioUnitInstance& instance = session.Instance();
-    KitRequests::Apply(instance, options.kit);
-    session.ApplySettings(options.settings);
+    KitRequests::Apply(instance, options.kit, err);
+    session.ApplySettings(options.settings, err);
 
-    std::vector<AudioUnitParameterID> ids;
-    if (const OSStatus status = instance.GetParameterList(&ids); status != noErr)
-        throw Failure("parameter list: " + Host::DescribeStatus(status));
-
+    out << kHeader << "\n";
     std::set<UInt32> clumps;
-    for (const AudioUnitParameterID id : ids) {
-        AudioUnitParameterInfo info{};
-        if (const OSStatus status = instance.GetParameterInfo(id, &info); status != noErr)
-            throw Failure("parameter " + std::to_string(id) + ": " + Host::DescribeStatus(status));
-        CFRef<CFStringRef> nameString;
-        if (info.cfNameString && (info.flags & kAudioUnitParameterFlag_CFNameRelease))
-            nameString.Reset(info.cfNameString);
-        const std::string name = nameString ? Text(nameString.get()) : std::string(info.name);
-
+    for (const ParameterDescription& parameter : session.Parameters()) {
+        const AudioUnitParameterID id = parameter.id;
+        const AudioUnitParameterInfo& info = parameter.info;
         AudioUnitParameterValue value = 0;
         if (const OSStatus status = instance.GetParameter(id, &value); status != noErr)
             throw Failure("parameter " + std::to_string(id) + ": " + Host::DescribeStatus(status));
@@ -63,8 +54,9 @@ int ParamsCommand::Run(const ParamsOptions& options, std::ostream& out)
         }
 
         char line[512];
-        std::snprintf(line, sizeof line, "%u\t%s\t%g\t%g\t%g\t%g\t%s\t0x%08X\t%u\n", id, name.c_str(), info.minValue,
-                      info.maxValue, info.defaultValue, value, display.c_str(), info.flags, info.clumpID);
+        std::snprintf(line, sizeof line, "%u\t%s\t%g\t%g\t%g\t%g\t%s\t0x%08X\t%u\n", id, parameter.name.c_str(),
+                      info.minValue, info.maxValue, info.defaultValue, value, display.c_str(), info.flags,
+                      info.clumpID);
         out << line;
         if (info.flags & kAudioUnitParameterFlag_HasClump)
             clumps.insert(info.clumpID);

@@ -9,11 +9,17 @@ namespace tkhost {
 
 class RenderCommand {
 public:
-    // Prints the summary line to out and problems to err. Returns the exit status:
-    // 0, or 1 when a render call failed (the first failure is reported by name
-    // with its block; the file is still written). Throws Failure when the
-    // component, the MIDI file or the WAV file fails.
-    static int Run(const RenderOptions& options, std::ostream& out, std::ostream& err);
+    // Renders longer than this are refused before they start.
+    static constexpr int kMaxRenderSeconds = 24 * 3600;
+
+    // Streams the render into the WAV file block by block and prints the summary
+    // line to out; warnings (a pad routed to a bus the instrument lacks, reported
+    // once per pad; values outside their ranges; clipped samples) and, on a
+    // terminal, the progress of a long render go to err. Returns 0. Throws Failure,
+    // leaving no file behind, when the component, the MIDI file or the WAV file
+    // fails, when a render call fails (naming its block) and when a block holds a
+    // sample that is not finite.
+    static int Run(const RenderOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 };
 
 } // namespace tkhost

@@ -6,6 +6,7 @@
 #include "ValidateCommand.h"
 
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -14,13 +15,16 @@ int main(int argc, char** argv)
         const CommandLine line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
         switch (line.command) {
         case CommandLine::Command::Render:
-            return RenderCommand::Run(line.render, std::cout, std::cerr);
+            return RenderCommand::Run(line.render, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
         case CommandLine::Command::Params:
-            return ParamsCommand::Run(line.params, std::cout);
+            return ParamsCommand::Run(line.params, std::cout, std::cerr);
         case CommandLine::Command::Validate:
             return ValidateCommand::Run(line.validate, std::cout);
         case CommandLine::Command::Help:
-            std::cout << UsageText();
+            std::cout << HelpText(line.helpTopic);
+            return 0;
+        case CommandLine::Command::Version:
+            std::cout << VersionText() << "\n";
             return 0;
         }
     } catch (const UsageError& error) {

@@ -41,17 +41,15 @@ public:
     template <typename Deliver> void DeliverBlock(std::int64_t blockStart, UInt32 frames, Deliver&& deliver) {
         DrainQueue();
         const std::int64_t blockEnd = blockStart + static_cast<std::int64_t>(frames);
-        std::size_t due = 0;
-        while (due < mWaitingCount && mWaiting[due].sampleTime < blockEnd) {
-            const MidiEvent& event = mWaiting[due];
+        // Delivered events are passed over, not moved: a block costs what it delivers,
+        // however many events wait behind it.
+        while (mWaitingFirst < mWaitingCount && mWaiting[mWaitingFirst].sampleTime < blockEnd) {
+            const MidiEvent& event = mWaiting[mWaitingFirst];
             const std::int64_t offset = event.sampleTime > blockStart ? event.sampleTime - blockStart : 0;
             deliver(static_cast<UInt32>(offset), event);
-            ++due;
+            ++mWaitingFirst;
         }
-        if (due > 0) {
-            for (std::size_t i = due; i < mWaitingCount; ++i) mWaiting[i - due] = mWaiting[i];
-            mWaitingCount -= due;
-        }
+        if (mWaitingFirst == mWaitingCount) mWaitingFirst = mWaitingCount = 0;
     }
 
     // Render thread (or any thread while nothing renders): events not yet delivered.
@@ -69,7 +67,8 @@ private:
     std::atomic<std::size_t> mHead{0};    // next slot the render thread reads
     std::atomic<std::size_t> mTail{0};    // next slot a producer writes
     std::mutex mProducerMutex;            // producers only
-    std::vector<MidiEvent> mWaiting;      // render thread: sorted by time, stable
+    std::vector<MidiEvent> mWaiting;      // render thread: [mWaitingFirst, mWaitingCount) wait, sorted by time, stable
+    std::size_t mWaitingFirst = 0;
     std::size_t mWaitingCount = 0;
     std::atomic<std::size_t> mDropped{0};
 };

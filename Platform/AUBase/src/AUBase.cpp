@@ -773,16 +773,20 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags, const Audio
     mRenderFrames.store(inNumberFrames, std::memory_order_relaxed);
     // Bus 0 renders every call; other buses only hand out what the first call of this
     // time stamp rendered.
+    OSStatus status = noErr;
     if (inBusNumber == 0 || !mHasRendered || inTimeStamp.mSampleTime != mLastRenderSampleTime) {
         DenormalGuard guard;
-        const OSStatus status = Render(ioActionFlags, inTimeStamp, inNumberFrames);
+        status = Render(ioActionFlags, inTimeStamp, inNumberFrames);
         if (status != noErr) {
             mLastRenderError.store(status);
-            return status;
+        } else {
+            mHasRendered = true;
+            mLastRenderSampleTime = inTimeStamp.mSampleTime;
         }
-        mHasRendered = true;
-        mLastRenderSampleTime = inTimeStamp.mSampleTime;
     }
+    // A render that reports a failure still hands out what it wrote to the output (an
+    // instrument that skips one misrouted pad renders the others), so the host can
+    // keep it or drop it.
     const AudioBufferList& rendered = output->GetBufferList();
     for (UInt32 i = 0; i < ioData.mNumberBuffers; ++i) {
         AudioBuffer& buffer = ioData.mBuffers[i];
@@ -790,11 +794,13 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags, const Audio
         buffer.mNumberChannels = source.mNumberChannels;
         if (!buffer.mData)
             buffer.mData = source.mData;
+        else if (!source.mData)
+            std::memset(buffer.mData, 0, bytes); // a render that failed before it prepared the output
         else if (buffer.mData != source.mData)
             std::memcpy(buffer.mData, source.mData, bytes);
         buffer.mDataByteSize = bytes;
     }
-    return noErr;
+    return status;
 }
 
 // ---------------------------------------------------------------------------
