@@ -1,0 +1,16 @@
+// Counts heap allocations made by any thread while counting is on. A test program
+// linking this replaces the global operator new, so the modules it loads are counted
+// too. The replacement lives in a source file of its own: where the optimiser sees
+// it beside new-expressions it pairs the malloc inside with operator delete and
+// warns of mismatched allocation functions.
+#pragma once
+
+#include <cstddef>
+
+namespace AllocationCounter {
+
+void Start();
+// Allocations since Start.
+std::size_t Stop();
+
+} // namespace AllocationCounter
