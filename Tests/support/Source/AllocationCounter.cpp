@@ -25,6 +25,10 @@ void Start() {
     gCounting.store(true);
 }
 
+std::size_t Count() {
+    return gAllocations.load();
+}
+
 std::size_t Stop() {
     gCounting.store(false);
     return gAllocations.load();

@@ -10,7 +10,20 @@
 namespace AllocationCounter {
 
 void Start();
-// Allocations since Start.
+// Allocations since Start; counting goes on.
+std::size_t Count();
+// Allocations since Start; counting ends.
 std::size_t Stop();
+
+// Counts from its making to its end.
+class Scope {
+public:
+    Scope() { Start(); }
+    ~Scope() { Stop(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    std::size_t Count() const { return AllocationCounter::Count(); }
+};
 
 } // namespace AllocationCounter
