@@ -1,25 +1,23 @@
-// Windows in a real X server: a private Xvfb started for the test program (skipped
-// cleanly when none can be started), input from xdotool, pixels read back from the
-// X window itself.
+// Windows in a real X server: a private Xvfb started for the test program (the X11
+// cases skip when Xvfb is not installed), input from xdotool, pixels read back from
+// the X window itself.
 #include "support/Fixture.h"
 #include "support/NibFiles.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <TestSupport/PrivateXServer.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
+// How long a test waits for a window to draw or a click to arrive: only a failure
+// waits it out, however loaded the machine.
+constexpr double kEventWaitSeconds = 60.0;
 
 // Runs a program with its arguments (no shell) and answers its exit status, -1
 // when it could not be started.
@@ -39,63 +37,8 @@ int RunProgram(std::vector<std::string> arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// One X server for the whole program.
-class XServer : public ::testing::Environment {
-public:
-    // Xvfb chooses a free display itself and writes its number to a pipe
-    // (-displayfd), so that test programs running side by side never share one.
-    void SetUp() override
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid < 0) return;
-        if (pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-            if (poll(&wait, 1, 100) <= 0) continue;
-            char buffer[16];
-            ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            number.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) {
-            TearDown();
-            pid = -1;
-            return;
-        }
-        std::string display = ":";
-        display.append(number.substr(0, number.find('\n')));
-        if (Display* d = XOpenDisplay(display.c_str())) {
-            XCloseDisplay(d);
-            setenv("DISPLAY", display.c_str(), 1);
-            ready = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    static inline bool ready = false;
-    pid_t pid = -1;
-};
-
-::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new XServer);
+::testing::Environment* const gServer =
+    ::testing::AddGlobalTestEnvironment(new PrivateXServer(kScreenWidth, kScreenHeight));
 
 enum class Backend { Headless, X11 };
 
@@ -103,7 +46,7 @@ class LoadedPanel : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Backend::X11 && !XServer::ready) GTEST_SKIP() << "no X server could be started";
+        if (GetParam() == Backend::X11) TK_NEEDS_X_SERVER();
         pool = NSAutoreleasePool::alloc()->init();
         NSApplication::setWindowBackend(GetParam() == Backend::X11 ? NSWindowBackendKind::X11
                                                                    : NSWindowBackendKind::Headless);
@@ -117,9 +60,13 @@ protected:
         top->retain();
         nib->release();
         owner->window->makeKeyAndOrderFront(nil);
+        if (GetParam() == Backend::X11) {
+            ASSERT_TRUE(owner->window->isX11Window()) << "the toolkit could not show its window on the X server";
+        }
     }
     void TearDown() override
     {
+        EXPECT_EQ(PrivateXServer::TakeErrors(), "");
         if (!pool) return;
         if (top) {
             for (id object : *top) object->release();
@@ -130,7 +77,7 @@ protected:
         pool->release();
     }
     // Pumps the application's events until pred holds or the time is up.
-    template <class Pred> bool RunUntil(Pred pred, double seconds = 5.0)
+    template <class Pred> bool RunUntil(Pred pred, double seconds = kEventWaitSeconds)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!pred() && std::chrono::steady_clock::now() < end) {
@@ -182,21 +129,19 @@ TEST_P(LoadedPanel, WhatTheWindowDrawsShowsOnTheScreen)
     view->fillRGB = 0x20C040;
     view->drawCount = 0;
     view->setNeedsDisplay(YES);
-    RunUntil([&] { return view->drawCount > 0; });
+    ASSERT_TRUE(RunUntil([&] { return view->drawCount > 0; }));
     NSPoint inside = view->convertPointToView(NSMakePoint(25, 25), nil);
     EXPECT_EQ(owner->window->pixelAtPoint(inside), 0xFF20C040u);
     if (GetParam() != Backend::X11) return;
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
+    // A round trip on the toolkit's connection: the server has done its drawing.
+    owner->window->mouseLocationOutsideOfEventStream();
     auto [x, y] = ScreenPoint(inside);
     NSRect frame = owner->window->frame();
     int top = kScreenHeight - static_cast<int>(frame.origin.y + frame.size.height);
-    XImage* image = XGetImage(d, static_cast<Window>(owner->window->nativeWindowID()), x - static_cast<int>(frame.origin.x),
-                              y - top, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0x20C040u);
-    XDestroyImage(image);
-    XCloseDisplay(d);
+    const XWindowPixels shown = PrivateXServer::ReadWindow(owner->window->nativeWindowID(),
+                                                           x - static_cast<int>(frame.origin.x), y - top, 1, 1);
+    ASSERT_EQ(shown.problem, "");
+    EXPECT_EQ(shown.at(0, 0), 0x20C040u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoadedPanel, ::testing::Values(Backend::Headless, Backend::X11),

@@ -146,9 +146,19 @@ TEST_F(TextTest, DrawInRectWrapsAndClips)
 
 TEST_F(TextTest, NoCurrentContextDrawsNothing)
 {
+    // The bitmap that was current before keeps no ink from drawing without a context.
+    NSDictionary* a = attributes(NSFont::fontWithName("Verdana"_ns, 12), NSColor::blackColor());
+    CGContextRef port = begin(60, 30);
     NSGraphicsContext::setCurrentContext(nil);
+    ASSERT_EQ(NSGraphicsContext::currentContext(), nil);
+    NSStringDrawing::drawAtPoint("MMM"_ns, point(5, 5), a);
+    NSStringDrawing::drawInRect("MMM"_ns, rect(0, 0, 60, 30), a);
     NSStringDrawing::drawAtPoint("x"_ns, point(0, 0), nil);
-    SUCCEED();
+    EXPECT_EQ(inkOf(port, 60, 30).pixels, 0);
+    // Made current again, the same call inks it.
+    NSGraphicsContext::setCurrentContext(NSGraphicsContext::graphicsContextWithGraphicsPort(port, NO));
+    NSStringDrawing::drawAtPoint("MMM"_ns, point(5, 5), a);
+    EXPECT_GT(inkOf(port, 60, 30).pixels, 50);
 }
 
 } // namespace

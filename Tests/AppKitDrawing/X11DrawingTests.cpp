@@ -1,7 +1,7 @@
 // The editor's kinds of drawing (a shading, a stroke inside a rounded outline, text)
 // drawn by a view of a headless window and of an X11 window on a private Xvfb, read
 // back from the X window itself: the same pixels as a bitmap drawing of the same
-// picture. The X11 case skips when no X server can be started.
+// picture. The X11 case skips when Xvfb is not installed.
 #include <AppKit/AppKit.h>
 #include <AppKit/NSBezierPath.h>
 #include <AppKit/NSColor.h>
@@ -13,21 +13,13 @@
 #include <CoreGraphics/CoreGraphics.h>
 
 #include <Foundation/Foundation.h>
-#include <Foundation/NSDate.h>
 #include <Foundation/NSDictionary.h>
+
+#include <TestSupport/PrivateXServer.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -83,61 +75,7 @@ public:
     int draws = 0;
 };
 
-// One private X server for the program; Xvfb picks a free display itself and writes
-// its number to a pipe (-displayfd), so test programs running side by side never meet.
-class XServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        close(fds[0]);
-        if (number.empty()) {
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-            return;
-        }
-        std::string display = ":";
-        display.append(number);
-        for (int i = 0; i < 100 && !ready; ++i) {
-            if (Display* d = XOpenDisplay(display.c_str())) {
-                XCloseDisplay(d);
-                ready = true;
-                setenv("DISPLAY", display.c_str(), 1);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    static inline bool ready = false;
-    pid_t pid = -1;
-};
-
-::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new XServer);
+::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer(320, 240));
 
 // The sample drawn into a bitmap: the reference, as 0xRRGGBB per pixel (opaque).
 std::vector<std::uint32_t> ReferencePicture()
@@ -163,7 +101,7 @@ class WindowDrawing : public ::testing::TestWithParam<NSWindowBackendKind> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == NSWindowBackendKind::X11 && !XServer::ready) GTEST_SKIP() << "no X server could be started";
+        if (GetParam() == NSWindowBackendKind::X11) TK_NEEDS_X_SERVER();
         NSApplication::sharedApplication();
         NSApplication::setWindowBackend(GetParam());
         window = NSWindow::alloc()->initWithContentRect(NSMakeRect(30, 30, kWidth, kHeight), NSBorderlessWindowMask,
@@ -172,9 +110,13 @@ protected:
         window->setContentView(view);
         view->release();
         window->makeKeyAndOrderFront(nil);
+        if (GetParam() == NSWindowBackendKind::X11) {
+            ASSERT_TRUE(window->isX11Window()) << "the toolkit could not show its window on the X server";
+        }
     }
     void TearDown() override
     {
+        EXPECT_EQ(PrivateXServer::TakeErrors(), "");
         if (window) {
             window->setReleasedWhenClosed(NO);
             window->close();
@@ -182,18 +124,6 @@ protected:
         }
         NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
     }
-    // Lets the window reach the screen and draw.
-    void pump(double seconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            NSAutoreleaseScope scope;
-            if (NSEvent* e = NSApp->nextEventMatchingMask(NSAnyEventMask, NSDate::dateWithTimeIntervalSinceNow(0.02),
-                                                         nil, YES))
-                NSApp->sendEvent(e);
-        }
-    }
-
     NSAutoreleaseScope pool;
     NSWindow* window = nil;
     SampleView* view = nullptr;
@@ -202,9 +132,7 @@ protected:
 TEST_P(WindowDrawing, TheWindowShowsTheSamePixelsAsABitmapDrawing)
 {
     const std::vector<std::uint32_t> reference = ReferencePicture();
-    pump(0.3);
     window->display();
-    pump(0.2);
     ASSERT_GT(view->draws, 0);
     int differences = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -216,26 +144,20 @@ TEST_P(WindowDrawing, TheWindowShowsTheSamePixelsAsABitmapDrawing)
     EXPECT_EQ(differences, 0);
     if (GetParam() != NSWindowBackendKind::X11) return;
 
-    ASSERT_TRUE(window->isX11Window());
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    XSync(d, False);
-    XImage* image = XGetImage(d, static_cast<Window>(window->nativeWindowID()), 0, 0, kWidth, kHeight, AllPlanes,
-                              ZPixmap);
-    ASSERT_NE(image, nullptr);
+    // A round trip on the toolkit's connection: the server has done its drawing.
+    window->mouseLocationOutsideOfEventStream();
+    const XWindowPixels shown = PrivateXServer::ReadWindow(window->nativeWindowID(), 0, 0, kWidth, kHeight);
+    ASSERT_EQ(shown.problem, "");
     differences = 0;
     for (int row = 0; row < kHeight; ++row) {
         for (int x = 0; x < kWidth; ++x) {
-            std::uint32_t shown = static_cast<std::uint32_t>(XGetPixel(image, x, row)) & 0xFFFFFF;
             const int y = kHeight - 1 - row; // window points count from the bottom
-            if (shown != reference[static_cast<std::size_t>(y * kWidth + x)]) ++differences;
+            if (shown.at(x, row) != reference[static_cast<std::size_t>(y * kWidth + x)]) ++differences;
         }
     }
     EXPECT_EQ(differences, 0);
-    // The picture is not blank: the shading's top is bright blue, the outline orange.
-    EXPECT_EQ(static_cast<std::uint32_t>(XGetPixel(image, 61, kHeight - 30)) & 0xFFFFFF, 0xFF8000u);
-    XDestroyImage(image);
-    XCloseDisplay(d);
+    // The picture is not blank: the outline is orange.
+    EXPECT_EQ(shown.at(61, kHeight - 30), 0xFF8000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WindowDrawing,

@@ -57,17 +57,22 @@ TEST_F(WorkspaceTest, AddressesWithoutASchemeAreNotOpened)
 TEST(WorkspaceLaunch, StartsTheProgramDirectlyAndReportsAMissingOne)
 {
     // A real launch without a shell: the child writes its arguments to a file.
+    // The file is written aside and renamed, so it appears whole.
     const std::filesystem::path out =
         std::filesystem::temp_directory_path() / ("tk-workspace-" + std::to_string(getpid()));
+    const std::filesystem::path partial = out.string() + ".partial";
     std::filesystem::remove(out);
-    const std::string script = "printf '%s|' \"$@\" > '" + out.string() + "'";
+    const std::string script = "printf '%s|' \"$@\" > '" + partial.string() + "' && mv '" + partial.string() +
+                               "' '" + out.string() + "'";
     EXPECT_TRUE(NSWorkspace::launchDetached({"sh", "-c", script, "sh", "a b", "$HOME", ";"}));
-    std::string written;
-    for (int i = 0; i < 200 && written.empty(); ++i) {
+    // Nothing to wait on for a detached program but its file: only a launch that
+    // failed waits out the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(out);
-        std::getline(in, written);
-    }
+    std::string written;
+    std::ifstream in(out);
+    std::getline(in, written);
     EXPECT_EQ(written, "a b|$HOME|;|");
     std::filesystem::remove(out);
 

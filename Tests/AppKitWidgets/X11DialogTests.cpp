@@ -1,5 +1,5 @@
 // The toolkit's file dialog and menu window in a real X server: a private Xvfb
-// started for the test program (skipped cleanly when none can be started). The
+// started for the test program (skipped when Xvfb is not installed). The
 // dialogs come up as X windows by themselves, because no presenter is installed;
 // the user's clicks are queued as events once each is up.
 #include <AppKit/NSApplication.h>
@@ -15,75 +15,16 @@
 #include <Foundation/NSAutoreleasePool.h>
 #include <Foundation/NSString.h>
 
+#include <TestSupport/PrivateXServer.h>
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// After everything else: Xlib's macros (None, Status, ...) would clash with them.
-#include <X11/Xlib.h>
 
 namespace {
 
-class XServer : public ::testing::Environment {
-public:
-    // Xvfb picks a free display and writes its number to a pipe (-displayfd).
-    void SetUp() override
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid < 0) return;
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-            if (poll(&wait, 1, 100) <= 0) continue;
-            char buffer[16];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            number.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            TearDown();
-            return;
-        }
-        std::string display = ":";
-        display.append(number, 0, number.find('\n'));
-        if (Display* d = XOpenDisplay(display.c_str())) {
-            XCloseDisplay(d);
-            setenv("DISPLAY", display.c_str(), 1);
-            ready = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    static inline bool ready = false;
-    pid_t pid = -1;
-};
-
-::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new XServer);
+::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer(640, 480));
 
 void PostClick(NSPanel* window, NSInteger tag)
 {
@@ -100,7 +41,7 @@ class X11DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!XServer::ready) GTEST_SKIP() << "no X server could be started";
+        TK_NEEDS_X_SERVER();
         NSApplication::setWindowBackend(NSWindowBackendKind::X11);
         NSApplicationLoad();
         previousPanels = NSFilePanelPresenter::setCurrent(nullptr);
@@ -108,7 +49,8 @@ protected:
     }
     void TearDown() override
     {
-        if (!XServer::ready) return;
+        if (!PrivateXServer::Running()) return;
+        EXPECT_EQ(PrivateXServer::TakeErrors(), "");
         NSFilePanelPresenter::setCurrent(previousPanels);
         NSMenuPresenter::setCurrent(previousMenus);
         NSFilePanelDialogPresenter::shared().willRunDialog = nullptr;

@@ -76,17 +76,24 @@ AudioUnitEvent PropertyEvent(AudioUnit unit, AudioUnitPropertyID id, AudioUnitSc
     return event;
 }
 
-// Runs the current thread's run loop in the default mode for about this long.
+// A notification interval no test run reaches: what waits for it is still waiting when
+// the test looks, however slow the machine.
+constexpr Float32 kNeverReachedIntervalSeconds = 3600.0f;
+// How long a test waits for an event that is due before it counts as lost.
+constexpr double kPatienceSeconds = 60.0;
+
+// Runs the current thread's run loop in the default mode for about this long, at least
+// once.
 void RunLoopFor(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    do {
         if (CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.005, false) == kCFRunLoopRunFinished)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    } while (std::chrono::steady_clock::now() < end);
 }
 
 // Runs the run loop until the predicate holds or the time-out passes.
-template <typename Predicate> bool RunLoopUntil(Predicate predicate, double timeoutSeconds = 2.0) {
+template <typename Predicate> bool RunLoopUntil(Predicate predicate, double timeoutSeconds = kPatienceSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -328,7 +335,8 @@ TEST_F(ListenerServicesTest, RunLoopListenerHearsOnlyWhileItsRunLoopRunsInItsMod
 
 TEST_F(ListenerServicesTest, WaitingValueChangesOfOneParameterCoalesceToTheNewest) {
     Recorder recorder;
-    AUEventListenerRef listener = EventListener(recorder, CFRunLoopGetCurrent(), 0.1f, 0.1f);
+    AUEventListenerRef listener =
+        EventListener(recorder, CFRunLoopGetCurrent(), kNeverReachedIntervalSeconds, kNeverReachedIntervalSeconds);
     const AudioUnitParameter p1 = Parameter(mUnit, 1);
     const AudioUnitParameter p2 = Parameter(mUnit, 2);
     for (const AudioUnitParameter& parameter : {p1, p2})
@@ -350,20 +358,41 @@ TEST_F(ListenerServicesTest, WaitingValueChangesOfOneParameterCoalesceToTheNewes
     EXPECT_EQ(received[1].event.mArgument.mParameter.mParameterID, 1u);
     EXPECT_EQ(received[1].value, 4.0f);
 
-    // Within the interval after a delivery nothing goes out; afterwards the newest does.
+    // Within the interval after a delivery nothing goes out.
     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &p1, 5.0f, 0), noErr);
     ASSERT_EQ(AUParameterSet(nullptr, nullptr, &p1, 6.0f, 0), noErr);
     CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
     EXPECT_EQ(recorder.Count(), 0u);
+}
+
+TEST_F(ListenerServicesTest, WaitingEventsGoOutOnceTheIntervalAfterTheLastDeliveryHasPassed) {
+    constexpr Float32 kInterval = 0.05f;
+    Recorder recorder;
+    AUEventListenerRef listener = EventListener(recorder, CFRunLoopGetCurrent(), kInterval, kInterval);
+    const AudioUnitParameter parameter = Parameter(mUnit, 1);
+    const AudioUnitEvent value = ParameterEvent(kAudioUnitEvent_ParameterValueChange, parameter);
+    ASSERT_EQ(AUEventListenerAddEventType(listener, nullptr, &value), noErr);
+
+    ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 1.0f, 0), noErr);
+    const auto beforeDelivery = std::chrono::steady_clock::now();
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+    ASSERT_EQ(recorder.Take().size(), 1u) << "the first event after a quiet interval goes out at once";
+
+    ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 2.0f, 0), noErr);
+    ASSERT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 3.0f, 0), noErr);
     ASSERT_TRUE(RunLoopUntil([&] { return recorder.Count() > 0; }));
-    received = recorder.Take();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].value, 6.0f);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - beforeDelivery).count();
+    // Never sooner than the interval (a slow machine only waits longer).
+    EXPECT_GE(waited, kInterval * 0.999);
+    const auto received = recorder.Take();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().value, 3.0f);
 }
 
 TEST_F(ListenerServicesTest, AGestureBetweenTwoValueChangesKeepsBoth) {
     Recorder recorder;
-    AUEventListenerRef listener = EventListener(recorder, CFRunLoopGetCurrent(), 0.1f, 0.1f);
+    AUEventListenerRef listener =
+        EventListener(recorder, CFRunLoopGetCurrent(), kNeverReachedIntervalSeconds, kNeverReachedIntervalSeconds);
     const AudioUnitParameter parameter = Parameter(mUnit, 1);
     const AudioUnitEvent begin = ParameterEvent(kAudioUnitEvent_BeginParameterChangeGesture, parameter);
     const AudioUnitEvent value = ParameterEvent(kAudioUnitEvent_ParameterValueChange, parameter);

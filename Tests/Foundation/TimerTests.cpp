@@ -2,6 +2,9 @@
 
 namespace {
 
+// How long a test waits for a timer that is due before it counts as never firing.
+constexpr NSTimeInterval kPatienceSeconds = 60.0;
+
 class Ticker : public NSSubclass<Ticker, NSObject> {
 public:
     static NSClassTable<Ticker> classTable();
@@ -10,10 +13,12 @@ public:
         ++ticks;
         lastTimer = timer;
         if (stopAfter > 0 && ticks >= stopAfter) timer->invalidate();
+        if (stopLoopAt > 0 && ticks == stopLoopAt) CFRunLoopStop(NSRunLoop::currentRunLoop()->getCFRunLoop());
         if (failEvery) NSException::raise(NSInternalInconsistencyException, "tick %d failed", ticks);
     }
     int ticks = 0;
-    int stopAfter = 0;
+    int stopAfter = 0;  // invalidates the timer at this tick
+    int stopLoopAt = 0; // stops the running loop at this tick
     bool failEvery = false;
     NSTimer* lastTimer = nil;
 };
@@ -37,17 +42,23 @@ protected:
         mPool->drain();
         FoundationTest::TearDown();
     }
-    // Runs the mode until the ticker has ticked n times or two seconds have passed.
-    void RunUntilTicks(NSString* mode, int n)
+    // Runs the mode until the ticker has ticked n times: its n-th tick stops the run.
+    // Only a timer that never fires waits out the deadline.
+    void RunUntilTicks(NSString* mode, int n, Ticker* which = nullptr)
     {
-        NSDate* deadline = NSDate::dateWithTimeIntervalSinceNow(2.0);
-        while (ticker->ticks < n && deadline->timeIntervalSinceNow() > 0)
-            NSRunLoop::currentRunLoop()->runMode(mode, deadline);
+        Ticker* watched = which ? which : ticker;
+        watched->stopLoopAt = n;
+        NSDate* deadline = NSDate::dateWithTimeIntervalSinceNow(kPatienceSeconds);
+        while (watched->ticks < n && deadline->timeIntervalSinceNow() > 0)
+            if (!NSRunLoop::currentRunLoop()->runMode(mode, deadline)) break; // nothing left to wait for
+        watched->stopLoopAt = 0;
     }
+    // Runs the mode for about this long, or until it has nothing left to wait for.
     static void RunFor(NSString* mode, NSTimeInterval seconds)
     {
         NSDate* until = NSDate::dateWithTimeIntervalSinceNow(seconds);
-        while (until->timeIntervalSinceNow() > 0) NSRunLoop::currentRunLoop()->runMode(mode, until);
+        while (until->timeIntervalSinceNow() > 0)
+            if (!NSRunLoop::currentRunLoop()->runMode(mode, until)) break;
     }
     NSAutoreleasePool* mPool = nullptr;
     Ticker* ticker = nullptr;
@@ -86,9 +97,10 @@ TEST_F(Timers, DefaultModeTimersWaitWhileTheLoopRunsTheModalPanelMode)
     Ticker* modal = Ticker::allocInit();
     NSTimer* both = NSTimer::timerWithTimeInterval(0.001, modal, sel("refreshMeterViaTimer:"), nil, NO);
     NSRunLoop::currentRunLoop()->addTimer(both, NSRunLoopCommonModes);
-    RunFor(NSModalPanelRunLoopMode, 0.03);
-    EXPECT_EQ(ticker->ticks, 0) << "a default-mode timer must not fire in the modal mode";
+    // The default-mode timer is due by the time the later common-modes one fires.
+    RunUntilTicks(NSModalPanelRunLoopMode, 1, modal);
     EXPECT_EQ(modal->ticks, 1) << "a common-modes timer fires in every mode";
+    EXPECT_EQ(ticker->ticks, 0) << "a default-mode timer must not fire in the modal mode";
     RunUntilTicks(NSDefaultRunLoopMode, 1);
     EXPECT_EQ(ticker->ticks, 1) << "it fires once the default mode runs again";
     modal->release();
@@ -120,14 +132,23 @@ TEST_F(Timers, UnscheduledTimerFiresOnlyWhenAskedAndTargetsMustRespond)
               "NSInvalidArgumentException");
 }
 
-TEST_F(Timers, RunUntilDateRunsTheDefaultModeForTheWholeTime)
+TEST_F(Timers, RunUntilDateRunsTheDefaultModeUntilTheDateOrUntilNothingIsLeft)
 {
+    // A timer that keeps firing does not end the run before its date.
     NSTimer* timer = NSTimer::scheduledTimerWithTimeInterval(0.002, ticker, sel("refreshMeterViaTimer:"), nil, YES);
     NSTimeInterval start = NSDate::timeIntervalSinceReferenceDateNow();
     NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(0.05));
     EXPECT_GE(NSDate::timeIntervalSinceReferenceDateNow() - start, 0.05);
-    EXPECT_GE(ticker->ticks, 2);
     timer->invalidate();
+
+    // The run goes on through firing after firing, and returns, long before a far date,
+    // once its last timer is gone.
+    Ticker* counted = Ticker::allocInit();
+    counted->stopAfter = 3;
+    NSTimer::scheduledTimerWithTimeInterval(0.002, counted, sel("refreshMeterViaTimer:"), nil, YES);
+    NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(kPatienceSeconds));
+    EXPECT_EQ(counted->ticks, 3);
+    counted->release();
 }
 
 TEST_F(Timers, RunLoopObjectsAndModes)

@@ -2,8 +2,9 @@
 // bundle, initialised in several formats, rendered offline with MIDI at sample
 // offsets, notes from another thread, properties, saved state, bad calls, and a
 // render path that allocates nothing.
-#include "AllocationCounter.h"
 #include "TestSynthFixture.h"
+
+#include <TestSupport/AllocationCounter.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -110,8 +110,12 @@ TEST_F(ListenerDeliveryTest, TheInstrumentsOwnListenerHearsAnnouncedChangesAtOnc
 TEST_F(ListenerDeliveryTest, AnEditorListenerOnTheMainRunLoopHearsChangesBetweenRenderedBlocks) {
     EventLog log;
     AUEventListenerRef editor = nullptr;
-    ASSERT_NOERR(AUEventListenerCreate(&EventLog::Proc, &log, CFRunLoopGetCurrent(), kCFRunLoopDefaultMode, 0.05f,
-                                       0.05f, &editor));
+    // Deliveries at most every 50 ms, as an editor's; a waiting change is replaced by
+    // any newer one of its parameter, however slowly the burst below arrives.
+    constexpr Float32 kIntervalSeconds = 0.05f;
+    constexpr Float32 kGranularitySeconds = 3600.0f;
+    ASSERT_NOERR(AUEventListenerCreate(&EventLog::Proc, &log, CFRunLoopGetCurrent(), kCFRunLoopDefaultMode,
+                                       kIntervalSeconds, kGranularitySeconds, &editor));
     const AudioUnitEvent watched = ValueEvent(mInstance->Unit(), kParam_Watched);
     const AudioUnitEvent label = PropertyEvent(mInstance->Unit(), kProperty_Label);
     ASSERT_NOERR(AUEventListenerAddEventType(editor, nullptr, &watched));
@@ -130,15 +134,16 @@ TEST_F(ListenerDeliveryTest, AnEditorListenerOnTheMainRunLoopHearsChangesBetween
     automation.join();
     ASSERT_NOERR(renderer.Render(256));
     auto heard = log.Take();
-    ASSERT_FALSE(heard.empty());
-    EXPECT_LT(heard.size(), 50u);
+    ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard.back().value, 50.0f);
     for (const Heard& one : heard) EXPECT_EQ(one.thread, std::this_thread::get_id());
 
     // The property set is announced by the instrument base and forwarded.
     ASSERT_NOERR(mInstance->SetPropertyValue(kProperty_Label, UInt32{9}));
     heard = log.Take();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Due once the interval after the burst's delivery has passed; only a lost event
+    // waits out this deadline.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (heard.empty() && std::chrono::steady_clock::now() < end) {
         ASSERT_NOERR(renderer.Render(256));
         heard = log.Take();

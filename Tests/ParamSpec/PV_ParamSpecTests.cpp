@@ -4,28 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <TestSupport/AllocationCounter.h>
+
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
-
-namespace {
-
-// Counts every allocation of the process, to show that mapping allocates nothing.
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -303,15 +286,14 @@ TEST(PV_ParamSpecLaws, MapIsSafeOnTheRenderThread)
         PV_ParamSpec(1, 9, 0, 2, 4, "c"),      PV_ParamSpec(0, 127, 0, 0, 6, "d"),
         PV_ParamSpec(1e-10f, 3.1622777f, 0, 5, 7, "e"), PV_ParamSpec(1, 1, 0, 0, 1, "f"),
     };
-    const long before = gAllocations.load();
+    AllocationCounter::Start();
     bool allFinite = true;
     for (const PV_ParamSpec& spec : specs)
         for (int i = 0; i <= 1000; ++i) {
             const float mapped = spec.Map(static_cast<float>(i) / 1000.0f);
             allFinite = allFinite && std::isfinite(mapped) && std::isfinite(spec.UnMap(mapped));
         }
-    const long after = gAllocations.load();
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(AllocationCounter::Stop(), 0u);
     EXPECT_TRUE(allFinite);
 }
 

@@ -1,5 +1,5 @@
 // Render paths of the signal units allocate nothing and write finite samples.
-// This program counts every global allocation while a flag is set.
+// This program counts every allocation while a counting scope is open.
 
 #include "BlockArithmetic.h"
 #include "BreakpointEnvelope.h"
@@ -12,77 +12,20 @@
 #include "VectorPrimitives.h"
 #include "WhiteNoise.h"
 
+#include <TestSupport/AllocationCounter.h>
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
 constexpr double kRate = 44100.0;
 constexpr uint32_t kFrames = 512;
 
-class CountingScope {
-public:
-    CountingScope()
-    {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~CountingScope() { gCounting = false; }
-    long Count() const { return gAllocations.load(); }
-};
+// Where the control allocations escape to, so that the compiler keeps them.
+void* volatile gKept = nullptr;
 
 bool AllFinite(const std::vector<double>& block)
 {
@@ -94,10 +37,12 @@ bool AllFinite(const std::vector<double>& block)
 
 TEST(RenderAllocation, CountingOperatorNewSeesAllocations)
 {
-    CountingScope scope;
+    AllocationCounter::Scope scope;
     std::vector<double>* probe = new std::vector<double>(8);
+    gKept = probe;
+    gKept = probe->data();
     delete probe;
-    EXPECT_GE(scope.Count(), 2);
+    EXPECT_EQ(scope.Count(), 2u);
 }
 
 TEST(RenderAllocation, UnitsRenderWithoutAllocating)
@@ -123,9 +68,9 @@ TEST(RenderAllocation, UnitsRenderWithoutAllocating)
     segment.Init(kRate);
     bool finite = true;
 
-    long allocations = 0;
+    std::size_t allocations = 0;
     {
-        CountingScope scope;
+        AllocationCounter::Scope scope;
         const uint32_t n = kFrames;
         for (int block = 0; block < 200; ++block) {
             ramp.Render(out.data(), (block / 10) % 2, 0.0125, &n, 1);
@@ -187,16 +132,16 @@ TEST(RenderAllocation, UnitsRenderWithoutAllocating)
         }
         allocations = scope.Count();
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(finite);
 }
 
 TEST(RenderAllocation, SeedingAllocatesNothing)
 {
     // Voices build their LFOs on the render thread: the constructor seeds.
-    long allocations = 0;
+    std::size_t allocations = 0;
     {
-        CountingScope scope;
+        AllocationCounter::Scope scope;
         for (int i = 0; i < 100; ++i) {
             LfoOscillator lfo(kRate);
             WhiteNoise white;
@@ -204,7 +149,7 @@ TEST(RenderAllocation, SeedingAllocatesNothing)
         }
         allocations = scope.Count();
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

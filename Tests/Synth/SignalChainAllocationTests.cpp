@@ -1,10 +1,9 @@
+#include <TestSupport/AllocationCounter.h>
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -28,51 +27,12 @@
 // Counts every allocation in this program, so a test can prove that the
 // render paths of the signal units allocate nothing.
 namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-} // namespace
-
-// None of the replacements is inlined: at a call site the compiler would
-// otherwise see a malloc freed by operator delete, or a new expression's
-// pointer handed to free, and warn of a mismatched pair.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 constexpr double kRate = 48000.0;
 constexpr uint32_t kMax = 256;
 
-struct CountingScope {
-    CountingScope()
-    {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~CountingScope() { gCounting = false; }
-    long Count() const { return gAllocations.load(); }
-};
+// Where the control allocations escape to, so that the compiler keeps them.
+void* volatile gKept = nullptr;
 
 bool allFinite(const std::vector<double>& v)
 {
@@ -92,12 +52,11 @@ bool allFinite(const std::vector<float>& v)
 
 TEST(SignalChainAllocation, TheCounterSeesAnAllocation)
 {
-    CountingScope scope;
-    // Kept where the compiler must store it, so the pair cannot be elided.
-    static double* volatile allocated = nullptr;
-    allocated = new double[4];
-    delete[] allocated;
-    EXPECT_EQ(scope.Count(), 1);
+    AllocationCounter::Scope scope;
+    auto* p = new double[4];
+    gKept = p;
+    delete[] p;
+    EXPECT_EQ(scope.Count(), 1u);
 }
 
 TEST(SignalChainAllocation, OscillatorsAndFiltersRenderWithoutAllocating)
@@ -119,7 +78,7 @@ TEST(SignalChainAllocation, OscillatorsAndFiltersRenderWithoutAllocating)
     std::mt19937 rng(4);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
 
-    CountingScope scope;
+    AllocationCounter::Scope scope;
     for (int b = 0; b < 20; ++b) {
         for (uint32_t i = 0; i < n; ++i)
             freq[i] = 100.0 + 40.0 * (b * n + i) / n; // moving settings recompute coefficients
@@ -142,7 +101,7 @@ TEST(SignalChainAllocation, OscillatorsAndFiltersRenderWithoutAllocating)
         ASSERT_TRUE(allFinite(x));
         ASSERT_TRUE(allFinite(out));
     }
-    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(scope.Count(), 0u);
 }
 
 TEST(SignalChainAllocation, PadChainRendersWithoutAllocating)
@@ -180,7 +139,7 @@ TEST(SignalChainAllocation, PadChainRendersWithoutAllocating)
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     const uint32_t n = kMax;
 
-    CountingScope scope;
+    AllocationCounter::Scope scope;
     for (int b = 0; b < 200; ++b) {
         // Settings change as the instrument's listener would change them.
         lfo.shape = static_cast<uint32_t>(b / 30) % 6;
@@ -227,7 +186,7 @@ TEST(SignalChainAllocation, PadChainRendersWithoutAllocating)
         ASSERT_TRUE(allFinite(envBlock)) << b;
         ASSERT_TRUE(std::isfinite(strip.meterPeak));
     }
-    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(scope.Count(), 0u);
 }
 
 } // namespace

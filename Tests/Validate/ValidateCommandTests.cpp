@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,12 +39,55 @@ bool HasLine(const std::string& output, const std::string& pattern) {
     return std::regex_search(output, std::regex("(^|\n)" + pattern));
 }
 
+// What a run depends on: its arguments and the programs involved, as built now.
+std::string Fingerprint(const std::string& arguments) {
+    std::ostringstream text;
+    text << arguments;
+    for (const std::string& file : {std::string(TKHOST_PROGRAM), std::string(BROKEN_SYNTH_MODULE),
+                                    std::filesystem::read_symlink("/proc/self/exe").string()}) {
+        struct stat info {};
+        stat(file.c_str(), &info);
+        text << '|' << file << ':' << info.st_size << ':' << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec;
+    }
+    return text.str();
+}
+
+// One run of the arguments shared by every test process (the test runner starts one
+// per test, several at once): the first process to take the lock runs tkhost and keeps
+// the result in the file; the others wait for the lock and read it. A change of the
+// arguments or a rebuild of either program makes a new run.
+ProgramRun SharedRun(const std::string& arguments, const std::string& file) {
+    const std::string fingerprint = Fingerprint(arguments);
+    const int lock = open((file + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0) close(lock);
+        return RunTkhost(arguments);
+    }
+    ProgramRun run;
+    std::ifstream in(file);
+    std::string kept;
+    if (std::getline(in, kept) && kept == fingerprint && in >> run.status && in.get() == '\n') {
+        std::ostringstream output;
+        output << in.rdbuf();
+        run.output = output.str();
+    } else {
+        run = RunTkhost(arguments);
+        const std::string partial = file + ".partial";
+        std::ofstream(partial, std::ios::binary | std::ios::trunc) << fingerprint << '\n' << run.status << '\n'
+                                                                   << run.output;
+        std::filesystem::rename(partial, file);
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return run;
+}
+
+const std::string kBrokenComponentArguments =
+    std::string("validate --quick --seed 1234 --component ") + BROKEN_SYNTH_BUNDLE;
+
 class BrokenComponent : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        sRun = RunTkhost(std::string("validate --quick --seed 1234 --component ") +
-                         BROKEN_SYNTH_BUNDLE);
-    }
+    static void SetUpTestSuite() { sRun = SharedRun(kBrokenComponentArguments, VALIDATE_RUN_FILE); }
     static ProgramRun sRun;
 };
 ProgramRun BrokenComponent::sRun;
@@ -109,8 +159,8 @@ TEST_F(BrokenComponent, TheSeedReplaysTheRandomSettings) {
             lines += match.str();
         return lines;
     };
-    const ProgramRun again =
-        RunTkhost(std::string("validate --quick --seed 1234 --component ") + BROKEN_SYNTH_BUNDLE);
+    // A run of its own, to compare with the shared one.
+    const ProgramRun again = RunTkhost(kBrokenComponentArguments);
     ASSERT_FALSE(randomLines(sRun.output).empty()) << sRun.output;
     EXPECT_EQ(randomLines(again.output), randomLines(sRun.output));
 }

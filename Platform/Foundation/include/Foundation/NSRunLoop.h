@@ -29,9 +29,10 @@ public:
     // Schedules the timer in the mode (the run loop keeps it until it is invalidated).
     void addTimer(NSTimer* timer, NSString* mode);
 
-    // Runs the loop once in the mode: returns after the first timer or source was
-    // handled, or at limitDate. NO when the mode has nothing to wait for. Each run
-    // drains an autorelease pool of its own.
+    // Runs the loop once in the mode: returns after the first source or posted block
+    // was handled, or at limitDate; timers fire meanwhile without ending the run. NO
+    // when the mode has nothing (left) to wait for. Each run drains an autorelease
+    // pool of its own.
     BOOL runMode(NSString* mode, NSDate* limitDate);
     // Runs the default mode until the date has passed (or nothing is left to wait for).
     void runUntilDate(NSDate* limitDate);

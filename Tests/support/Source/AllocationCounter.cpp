@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "TestSupport/AllocationCounter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +23,10 @@ namespace AllocationCounter {
 void Start() {
     gAllocations.store(0);
     gCounting.store(true);
+}
+
+std::size_t Count() {
+    return gAllocations.load();
 }
 
 std::size_t Stop() {
