@@ -8,3 +8,12 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+
+// Pango starts fontconfig on a thread of its own and hands the configuration over
+// through glib's locks, which ThreadSanitizer does not see (neither library is built
+// with it): reads of that configuration on the drawing thread look like races. The
+// same programs compile this in, so ThreadSanitizer builds ask for it too.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n";
+}
