@@ -1,14 +1,13 @@
 #include "TaVo_FilterView.h"
 
-#include "TaVo_GuideGrid.h"
+#include "TaVo_PicturePanel.h"
 #include "TaVo_Range.h"
 #include "TaVo_Rect.h"
 
 namespace {
 
 // The grid: a step of a seventh of the height, six horizontal lines.
-constexpr int kGridDivisor = 7;
-constexpr int kGridLines = 6;
+constexpr TaVo_PictureGrid kGrid{7, 6};
 // The pass band lies at 0.66 of the graph height; full resonance lifts the peak by
 // another 0.33 of it.
 constexpr double kPassBand = 0.66;
@@ -132,24 +131,9 @@ void TaVo_FilterView::mouseUp(NSEvent*)
     sendActionWithGesture(kGestureEnd);
 }
 
-void TaVo_FilterView::renderLayers(CGContextRef context)
-{
-    backgroundLayer.render(context, viewRect.size, [&] {
-        style->controlFillColor()->setFill();
-        framePath->fill();
-        framePath->addClip();
-        TaVo_DrawGuideGrid(viewRect, kGridDivisor, kGridLines);
-    });
-}
-
 void TaVo_FilterView::drawRect(NSRect)
 {
-    CGContextRef port = currentPort();
-    if (mInit && port) {
-        renderLayers(port);
-        mInit = NO;
-    }
-    backgroundLayer.drawAtPoint(port, NSZeroPoint);
+    TaVo_DrawCachedPicturePanel(backgroundLayer, mInit, currentPort(), viewRect, framePath, kGrid);
     if (mRecomputePath) recomputePath();
     NSGraphicsContext::saveGraphicsState();
     framePath->addClip();
@@ -175,10 +159,8 @@ void TaVo_FilterView::recomputePath()
     }
 }
 
-namespace {
-
 // The levels and edges the four curves share, in view coordinates.
-struct CurveFrame {
+struct TaVo_FilterView::CurveFrame {
     double gx, gy, W, H, f, r;
     double xF;     // the cutoff
     double base;   // the pass-band level
@@ -187,30 +169,27 @@ struct CurveFrame {
     double left, right;
 };
 
-CurveFrame FrameOf(NSRect graphRect, float width, float height, float frequency, float res, float xPadding,
-                   float yPadding)
+TaVo_FilterView::CurveFrame TaVo_FilterView::curveFrame() const
 {
     CurveFrame c{};
     c.gx = graphRect.origin.x;
     c.gy = graphRect.origin.y;
     c.W = width;
     c.H = height;
-    c.f = frequency;
-    c.r = res;
+    c.f = mFrequency;
+    c.r = mRes;
     c.xF = c.gx + c.W * c.f;
     c.base = c.gy + kPassBand * c.H;
     c.peak = c.base + kPeakRange * c.H * c.r;
-    c.bottom = c.gy - 2.0 * yPadding;
-    c.left = c.gx - 2.0 * xPadding;
-    c.right = c.gx + c.W + 2.0 * xPadding;
+    c.bottom = c.gy - 2.0 * y_padding;
+    c.left = c.gx - 2.0 * x_padding;
+    c.right = c.gx + c.W + 2.0 * x_padding;
     return c;
 }
 
-} // namespace
-
 void TaVo_FilterView::redrawLowPassPath()
 {
-    const CurveFrame c = FrameOf(graphRect, width, height, mFrequency, mRes, x_padding, y_padding);
+    const CurveFrame c = curveFrame();
     const double d = c.f > kLowPassNarrowing ? (1.0 - c.f) * c.W : kKnee * c.W, q = d / 4;
     graphPath->moveToPoint(P(c.left, c.base));
     graphPath->lineToPoint(P(c.xF - 2 * d, c.base));
@@ -222,7 +201,7 @@ void TaVo_FilterView::redrawLowPassPath()
 
 void TaVo_FilterView::redrawHighPassPath()
 {
-    const CurveFrame c = FrameOf(graphRect, width, height, mFrequency, mRes, x_padding, y_padding);
+    const CurveFrame c = curveFrame();
     const double d = std::min(c.f, kKnee) * c.W, q = d / 4;
     graphPath->moveToPoint(P(c.xF - d, c.bottom));
     graphPath->curveToPoint(P(c.xF, c.peak), P(c.xF - d + q, c.bottom), P(c.xF - q, c.peak));
@@ -233,32 +212,33 @@ void TaVo_FilterView::redrawHighPassPath()
 
 void TaVo_FilterView::redrawBandPassPath()
 {
-    const CurveFrame c = FrameOf(graphRect, width, height, mFrequency, mRes, x_padding, y_padding);
-    // More resonance, a narrower band.
-    const double b = kKnee * c.W * (1.5 - c.r), q = b / 4;
+    const CurveFrame c = curveFrame();
     const double skirt = c.gy + kSkirt * c.H;
-    graphPath->moveToPoint(P(c.left, skirt));
-    graphPath->curveToPoint(P(c.xF - b, c.gy), P(c.xF - b - 2 * q, skirt), P(c.xF - b - q, c.gy));
-    graphPath->curveToPoint(P(c.xF, c.peak), P(c.xF - b + q, c.gy), P(c.xF - q, c.peak));
-    graphPath->curveToPoint(P(c.xF + b, c.gy), P(c.xF + q, c.peak), P(c.xF + b - q, c.gy));
-    graphPath->curveToPoint(P(c.right, skirt), P(c.xF + b + q, c.gy), P(c.xF + b + 2 * q, skirt));
+    // More resonance, a narrower band.
+    appendBell(c, kKnee * c.W * (1.5 - c.r), skirt, c.gy, c.peak);
     graphPath->lineToPoint(P(c.right, c.bottom));
     graphPath->lineToPoint(P(c.left, c.bottom));
 }
 
 void TaVo_FilterView::redrawBandStopPath()
 {
-    const CurveFrame c = FrameOf(graphRect, width, height, mFrequency, mRes, x_padding, y_padding);
-    const double t = stopBandSize * c.W * (1.5 - c.r), q = t / 4;
+    const CurveFrame c = curveFrame();
     const double shoulder = c.gy + kShoulder * c.H;
-    const double hump = shoulder + kHump * c.H * c.r;
-    graphPath->moveToPoint(P(c.left, shoulder));
-    graphPath->curveToPoint(P(c.xF - t, hump), P(c.xF - t - 2 * q, shoulder), P(c.xF - t - q, hump));
     // The notch reaches the bottom of the graph area.
-    graphPath->curveToPoint(P(c.xF, c.gy), P(c.xF - t + q, hump), P(c.xF - q, c.gy));
-    graphPath->curveToPoint(P(c.xF + t, hump), P(c.xF + q, c.gy), P(c.xF + t - q, hump));
-    graphPath->curveToPoint(P(c.right, shoulder), P(c.xF + t + q, hump), P(c.xF + t + 2 * q, shoulder));
+    appendBell(c, stopBandSize * c.W * (1.5 - c.r), shoulder, shoulder + kHump * c.H * c.r, c.gy);
     graphPath->lineToPoint(P(c.right, c.bottom));
     graphPath->lineToPoint(P(c.left, c.bottom));
     graphPath->lineToPoint(P(c.left, shoulder));
+}
+
+void TaVo_FilterView::appendBell(const CurveFrame& c, double halfWidth, double edge, double side, double centre)
+{
+    // From the left edge at its level to side level at halfWidth before the cutoff,
+    // to the centre level at the cutoff, and mirrored to the right edge.
+    const double w = halfWidth, q = w / 4, xF = c.xF;
+    graphPath->moveToPoint(P(c.left, edge));
+    graphPath->curveToPoint(P(xF - w, side), P(xF - w - 2 * q, edge), P(xF - w - q, side));
+    graphPath->curveToPoint(P(xF, centre), P(xF - w + q, side), P(xF - q, centre));
+    graphPath->curveToPoint(P(xF + w, side), P(xF + q, centre), P(xF + w - q, side));
+    graphPath->curveToPoint(P(c.right, edge), P(xF + w + q, side), P(xF + w + 2 * q, edge));
 }

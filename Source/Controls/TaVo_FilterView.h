@@ -44,11 +44,14 @@ protected:
     void dealloc() override;
 
 private:
-    void renderLayers(CGContextRef context);
+    struct CurveFrame;
+    CurveFrame curveFrame() const;
     void redrawLowPassPath();
     void redrawHighPassPath();
     void redrawBandPassPath();
     void redrawBandStopPath();
+    // The band-pass and band-stop shape: four curves across the cutoff.
+    void appendBell(const CurveFrame& c, double halfWidth, double edge, double side, double centre);
     void checkInternalBounds();
 
     float lineWidth = 1;

@@ -1,14 +1,13 @@
 #include "TaVo_OscillatorView.h"
 
-#include "TaVo_GuideGrid.h"
+#include "TaVo_PicturePanel.h"
 #include "TaVo_Range.h"
 #include "TaVo_Rect.h"
 
 namespace {
 
 // The grid: a step of a 25th of the height, 26 horizontal lines.
-constexpr int kGridDivisor = 25;
-constexpr int kGridLines = 26;
+constexpr TaVo_PictureGrid kGrid{25, 26};
 // Control-point offsets, in graph heights: the fundamental and third harmonic swing
 // 1.5 heights at full strength, the fifth harmonic half as far.
 constexpr double kSwing = 1.5;
@@ -121,24 +120,9 @@ void TaVo_OscillatorView::viewWillMoveToWindow(NSWindow* newWindow)
     if (newWindow != window()) endPress();
 }
 
-void TaVo_OscillatorView::renderLayers(CGContextRef context)
-{
-    backgroundLayer.render(context, viewRect.size, [&] {
-        style->controlFillColor()->setFill();
-        framePath->fill();
-        framePath->addClip();
-        TaVo_DrawGuideGrid(viewRect, kGridDivisor, kGridLines);
-    });
-}
-
 void TaVo_OscillatorView::drawRect(NSRect)
 {
-    CGContextRef port = currentPort();
-    if (mInit && port) {
-        renderLayers(port);
-        mInit = NO;
-    }
-    backgroundLayer.drawAtPoint(port, NSZeroPoint);
+    TaVo_DrawCachedPicturePanel(backgroundLayer, mInit, currentPort(), viewRect, framePath, kGrid);
     if (mRecomputePath) recomputePath();
     NSGraphicsContext::saveGraphicsState();
     framePath->addClip();

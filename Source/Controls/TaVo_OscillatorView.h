@@ -43,7 +43,6 @@ protected:
     void dealloc() override;
 
 private:
-    void renderLayers(CGContextRef context);
     void redrawHarmonicSinePath();
     void endPress();
 

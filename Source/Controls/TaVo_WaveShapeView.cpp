@@ -1,6 +1,6 @@
 #include "TaVo_WaveShapeView.h"
 
-#include "TaVo_GuideGrid.h"
+#include "TaVo_PicturePanel.h"
 #include "TaVo_Range.h"
 #include "TaVo_Rect.h"
 
@@ -9,8 +9,7 @@
 namespace {
 
 // The grid: a step of a 25th of the height, 24 horizontal lines.
-constexpr int kGridDivisor = 25;
-constexpr int kGridLines = 24;
+constexpr TaVo_PictureGrid kGrid{25, 24};
 // The drawing area keeps a tenth of its height free above and below.
 constexpr double kVerticalMargin = 0.1;
 // The random shape's five steps, in parts of the drawing area's height.
@@ -63,12 +62,10 @@ void TaVo_WaveShapeView::setWaveShape(UInt32 shape)
 
 void TaVo_WaveShapeView::drawRect(NSRect)
 {
-    style->controlFillColor()->setFill();
-    framePath->fill();
     if (mRecomputePath) recomputePath();
+    TaVo_DrawPicturePanel(viewRect, framePath, kGrid);
     NSGraphicsContext::saveGraphicsState();
     framePath->addClip();
-    TaVo_DrawGuideGrid(viewRect, kGridDivisor, kGridLines);
     fillColor->setFill();
     wavePath->fill();
     strokeColor->setStroke();

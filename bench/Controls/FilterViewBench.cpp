@@ -3,34 +3,20 @@
 // window; and its first draw, which renders the panel's layer too.
 #include "TaVo_FilterView.h"
 
+#include "HeadlessWindow.h"
+
 #include <AppKit/AppKit.h>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class FilterWindow {
-public:
-    FilterWindow()
+struct FilterWindow : HeadlessWindow {
+    FilterWindow() : HeadlessWindow(NSMakeSize(200, 120))
     {
-        NSApplicationLoad();
-        NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
-        window = NSWindow::alloc()->initWithContentRect(NSMakeRect(0, 0, 200, 120), NSTitledWindowMask,
-                                                        NSBackingStoreBuffered, NO);
-        window->setReleasedWhenClosed(NO);
-        window->makeKeyAndOrderFront(nil);
-        filter = static_cast<TaVo_FilterView*>(TaVo_FilterView::alloc()->initWithFrame(NSMakeRect(20, 20, 140, 70)));
-        window->contentView()->addSubview(filter);
-        filter->release();
+        filter = add(static_cast<TaVo_FilterView*>(TaVo_FilterView::alloc()->initWithFrame(NSMakeRect(20, 20, 140, 70))));
         window->display();
     }
-    ~FilterWindow()
-    {
-        window->close();
-        window->release();
-    }
-    NSAutoreleaseScope pool;
-    NSWindow* window = nil;
     TaVo_FilterView* filter = nil;
 };
 

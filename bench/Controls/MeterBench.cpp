@@ -3,6 +3,8 @@
 // tick of a silent editor, which draws nothing.
 #include "TaVo_Meter.h"
 
+#include "HeadlessWindow.h"
+
 #include <AppKit/AppKit.h>
 
 #include <benchmark/benchmark.h>
@@ -12,33 +14,16 @@
 
 namespace {
 
-class MeterWindow {
-public:
-    MeterWindow()
+// The master meter upright, the pads' across, at the editor's sizes.
+struct MeterWindow : HeadlessWindow {
+    MeterWindow() : HeadlessWindow(NSMakeSize(200, 200))
     {
-        NSApplicationLoad();
-        NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
-        window = NSWindow::alloc()->initWithContentRect(NSMakeRect(0, 0, 200, 200), NSTitledWindowMask,
-                                                        NSBackingStoreBuffered, NO);
-        window->setReleasedWhenClosed(NO);
-        window->makeKeyAndOrderFront(nil);
-        // The master meter upright, the pads' across, at the editor's sizes.
         const NSRect frames[] = {NSMakeRect(10, 20, 10, 150), NSMakeRect(40, 20, 120, 8), NSMakeRect(40, 60, 120, 8),
                                  NSMakeRect(40, 100, 120, 8)};
-        for (std::size_t i = 0; i < meters.size(); ++i) {
-            meters[i] = static_cast<TaVo_Meter*>(TaVo_Meter::alloc()->initWithFrame(frames[i]));
-            window->contentView()->addSubview(meters[i]);
-            meters[i]->release();
-        }
+        for (std::size_t i = 0; i < meters.size(); ++i)
+            meters[i] = add(static_cast<TaVo_Meter*>(TaVo_Meter::alloc()->initWithFrame(frames[i])));
         window->display();
     }
-    ~MeterWindow()
-    {
-        window->close();
-        window->release();
-    }
-    NSAutoreleaseScope pool;
-    NSWindow* window = nil;
     std::array<TaVo_Meter*, 4> meters{};
 };
 
