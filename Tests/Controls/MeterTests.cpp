@@ -42,6 +42,10 @@ TEST_F(Meter, LevelsShowAsTheirSquareRoots)
     EXPECT_EQ(meter->clipCounter2(), 1);
     EXPECT_EQ(meter->amp1(), 1);
     EXPECT_EQ(meter->amp2(), 1);
+    meter->setClipCounter1(0);
+    meter->refreshChannel1(std::numeric_limits<float>::infinity(), 0); // an overload beyond any number
+    EXPECT_EQ(meter->clipCounter1(), 1);
+    EXPECT_EQ(meter->amp1(), 1);
 }
 
 TEST_F(Meter, AnIdleMeterAsksForNoRedisplay)
