@@ -3,6 +3,7 @@
 // NaN shown as 0, the clip lamp that lights at full scale, lasts 181 draws and goes
 // out at a click; and the lit segments drawn for given levels, measured in a
 // headless window.
+#include "TaVo_BundleClasses.h"
 #include "TaVo_Meter.h"
 
 #include "support/ControlWindow.h"
@@ -29,6 +30,12 @@ protected:
     // channel 2 in columns 0 to 3, channel 1 in columns 5 to 8.
     static constexpr NSRect kVertical{{50, 40}, {10, 106}};
 };
+
+TEST_F(Meter, InterfaceFilesCanNameTheClasses)
+{
+    TaVo_BundleClasses::registerAll();
+    for (const char* name : {"TaVo_Meter"}) EXPECT_NE(NSClassFromString(NSString::stringWithUTF8String(name)), Nil) << name;
+}
 
 TEST_F(Meter, LevelsShowAsTheirSquareRoots)
 {

@@ -4,6 +4,7 @@
 // their range, the pointer hidden for an oscillator drag and shown again when the
 // release is lost; and what they draw, pixel by pixel, against regions rasterised
 // here from the curves' defining points (not from the pictures' own paths).
+#include "TaVo_BundleClasses.h"
 #include "TaVo_FilterView.h"
 #include "TaVo_OscillatorView.h"
 #include "TaVo_WaveShapeView.h"
@@ -138,6 +139,12 @@ protected:
 
 // 102 × 58 points: a graph area of 100 × 50 from (1, 4).
 constexpr NSRect kGraphFrame{{40, 60}, {102, 58}};
+
+TEST_F(Pictures, InterfaceFilesCanNameTheClasses)
+{
+    TaVo_BundleClasses::registerAll();
+    for (const char* name : {"TaVo_FilterView", "TaVo_OscillatorView", "TaVo_WaveShapeView"}) EXPECT_NE(NSClassFromString(NSString::stringWithUTF8String(name)), Nil) << name;
+}
 
 TEST_F(Pictures, AFilterDragMovesCutoffAcrossAndResonanceUpWithFineShift)
 {
