@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -108,10 +109,21 @@ WavFileWriter::WavFileWriter(const std::string& path, UInt32 channels, UInt32 sa
     if (const std::string problem = Host::InputFile::CheckTarget(path); !problem.empty())
         throw Failure(path + ": " + problem + "; a WAV file is written only to a regular file");
 
+    // The ending signals wait while the file is made and its removal set up, so that
+    // no Ctrl-C can fall between the two and leave the file behind.
+    sigset_t ending;
+    sigset_t previous;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals)
+        sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &previous);
     const int fd = CreateTemporary(mTarget, mTemporaryPath);
+    const int createError = errno;
+    if (fd >= 0)
+        GuardPending(mTemporaryPath);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0)
-        throw Failure(path + ": cannot be written (" + std::strerror(errno) + ")");
-    GuardPending(mTemporaryPath);
+        throw Failure(path + ": cannot be written (" + std::strerror(createError) + ")");
 
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
