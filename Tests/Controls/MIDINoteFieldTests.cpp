@@ -357,7 +357,7 @@ TEST_F(MIDINoteField, DrawsItsFrameRingAndTextInTheColourOfItsMode)
     EXPECT_NEAR(ink->origin.x + ink->size.width / 2, kFrame.origin.x + std::trunc((36 - text.width) / 2) + text.width / 2,
                 1.5);
     EXPECT_GE(ink->origin.y, kFrame.origin.y + std::trunc((14 - text.height) / 2) - 1);
-    const std::uint32_t grey = BrightestPixel(window, *ink);
+    const std::uint32_t grey = StrongestInk(window, *ink, fill);
     EXPECT_TRUE(PixelNear(grey, PixelOf(style->numberBoxColor()), 40));
     // In learn mode the text takes the highlight colour.
     TkEventDriver user(window);
@@ -366,7 +366,7 @@ TEST_F(MIDINoteField, DrawsItsFrameRingAndTextInTheColourOfItsMode)
     window->displayIfNeeded();
     ink = InkBox(window, inner, fill);
     ASSERT_TRUE(ink.has_value());
-    const std::uint32_t blue = BrightestPixel(window, *ink);
+    const std::uint32_t blue = StrongestInk(window, *ink, fill);
     EXPECT_TRUE(PixelNear(blue, PixelOf(style->targetOnColor()), 40));
     EXPECT_GT(blue & 0xFF, (blue >> 16 & 0xFF) + 60);
     // Under the pointer the ring shows inside the outline.

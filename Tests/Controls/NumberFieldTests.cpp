@@ -307,8 +307,8 @@ TEST_F(NumberFieldDrawing, CentresItsTextInTheNumberBoxColour)
     EXPECT_GE(ink->origin.y, y - 1);
     EXPECT_LE(ink->origin.y + ink->size.height, y + text.height + 1);
     EXPECT_NEAR(ink->origin.x + ink->size.width / 2, kFrame.origin.x + 20, 2.0);
-    const std::uint32_t brightest = BrightestPixel(window, *ink);
-    EXPECT_TRUE(PixelNear(brightest, PixelOf(style->numberBoxColor()), 40));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, PixelOf(style->controlFillColor())),
+                          PixelOf(style->numberBoxColor()), 40));
 }
 
 } // namespace

@@ -74,20 +74,21 @@ inline std::optional<NSRect> InkBox(NSWindow* window, NSRect area, std::uint32_t
     return NSMakeRect(left, bottom, right - left, top - bottom);
 }
 
-// The brightest pixel of the area, as the colour text or a thin stroke reaches
-// where it covers a pixel whole.
-inline std::uint32_t BrightestPixel(NSWindow* window, NSRect area)
+// The pixel of the area that differs most from the background: the colour text or
+// a thin stroke reaches where it covers a pixel whole.
+inline std::uint32_t StrongestInk(NSWindow* window, NSRect area, std::uint32_t background)
 {
-    std::uint32_t brightest = 0;
-    int best = -1;
+    auto distance = [&](std::uint32_t p) {
+        int sum = 0;
+        for (int shift : {16, 8, 0})
+            sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF));
+        return sum;
+    };
+    std::uint32_t strongest = background;
     for (int y = static_cast<int>(area.origin.y); y < static_cast<int>(area.origin.y + area.size.height); ++y)
         for (int x = static_cast<int>(area.origin.x); x < static_cast<int>(area.origin.x + area.size.width); ++x) {
             const std::uint32_t p = window->pixelAtPoint(NSMakePoint(x, y));
-            const int sum = static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
-            if (sum > best) {
-                best = sum;
-                brightest = p;
-            }
+            if (distance(p) > distance(strongest)) strongest = p;
         }
-    return brightest;
+    return strongest;
 }
