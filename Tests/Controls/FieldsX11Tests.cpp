@@ -149,6 +149,7 @@ protected:
         return all;
     }
 
+    NSAutoreleaseScope pool; // first: drained after everything else
     Recorder* recorder = nullptr;
     NSWindow* window = nil;
     TaVo_NumberField* number = nullptr;
