@@ -20,7 +20,7 @@ void TaVo_ImageView::initCustomControl()
 {
     viewRect = bounds();
     mAlpha = 1.0f;
-    mouseButtonDown = mouseInside = mIsHighlighted = NO;
+    hover = {};
 }
 
 void TaVo_ImageView::setImage(NSImage* image) { mImage = NSRef<NSImage>::Retain(image); }
@@ -34,7 +34,7 @@ void TaVo_ImageView::setAlpha(float alpha)
 void TaVo_ImageView::drawRect(NSRect)
 {
     if (!mImage) return;
-    const CGFloat fraction = mIsHighlighted ? kHighlightedAlpha : mAlpha;
+    const CGFloat fraction = hover.isHighlighted ? kHighlightedAlpha : mAlpha;
     const NSSize size = mImage->size();
     const NSSize area = viewRect.size;
     NSPoint at = NSZeroPoint;
@@ -53,36 +53,35 @@ void TaVo_ImageView::resetTrackingRect()
 {
     if (NSWindow* own = window()) {
         const NSPoint pointer = convertPointFromView(own->mouseLocationOutsideOfEventStream(), nil);
-        mouseInside = mIsHighlighted = mouse(pointer, viewRect);
+        hover.mouseInside = hover.isHighlighted = mouse(pointer, viewRect);
     }
-    replaceTrackingRect(trackingTag);
+    replaceTrackingRect(hover.trackingTag);
     setNeedsDisplay(YES);
 }
 
 void TaVo_ImageView::mouseEntered(NSEvent*)
 {
-    mouseInside = mIsHighlighted = YES;
+    hover.entered();
     setNeedsDisplay(YES);
 }
 
 void TaVo_ImageView::mouseExited(NSEvent*)
 {
-    mouseInside = NO;
-    mIsHighlighted = mouseButtonDown;
+    hover.exited();
     setNeedsDisplay(YES);
 }
 
 void TaVo_ImageView::mouseDown(NSEvent*)
 {
     becomeFirstResponderOfWindow();
-    mouseButtonDown = YES;
+    hover.pressed();
     setNeedsDisplay(YES);
 }
 
 void TaVo_ImageView::mouseUp(NSEvent*)
 {
-    mouseButtonDown = NO;
-    if (mouseInside) sendOwnAction();
-    else mIsHighlighted = NO;
+    const BOOL inside = hover.mouseInside;
+    hover.released();
+    if (inside) sendOwnAction();
     setNeedsDisplay(YES);
 }

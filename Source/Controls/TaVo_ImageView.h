@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TaVo_BaseControl.h"
+#include "TaVo_HoverState.h"
 
 #include <Foundation/NSRef.h>
 
@@ -20,7 +21,7 @@ public:
     float alpha() const noexcept { return mAlpha; }
     // The opacity while the pointer is not over the view; redraws.
     void setAlpha(float alpha);
-    BOOL isHighlighted() const noexcept { return mIsHighlighted; }
+    BOOL isHighlighted() const noexcept { return hover.isHighlighted; }
 
     BOOL isFlipped() override { return NO; }
     BOOL isOpaque() override { return NO; }
@@ -40,8 +41,5 @@ private:
     NSRect viewRect{};
     NSRef<NSImage> mImage;
     float mAlpha = 1.0f;
-    BOOL mouseButtonDown = NO;
-    BOOL mouseInside = NO;
-    BOOL mIsHighlighted = NO;
-    NSTrackingRectTag trackingTag = 0;
+    TaVo_HoverState hover;
 };

@@ -43,7 +43,7 @@ void TaVo_MIDINoteField::initCustomControl()
     drag_size = kDragSize;
     prev_y = 0;
     scrollStep = kWheelStep;
-    mouseButtonDown = mouseInside = mIsHighlighted = NO;
+    hover = {};
     mLinkRanges = NO;
     mLinkDelta = 0;
     mLearnMode = NO;
@@ -110,7 +110,7 @@ void TaVo_MIDINoteField::drawRect(NSRect)
 {
     style->controlFillColor()->setFill();
     framePath->fill();
-    if (mIsHighlighted) {
+    if (hover.isHighlighted) {
         HighlightColor()->setStroke();
         framePath->strokeInside();
     }
@@ -136,7 +136,7 @@ void TaVo_MIDINoteField::mouseDown(NSEvent* event)
         return;
     }
     mLearnMode = NO;
-    mouseButtonDown = YES;
+    hover.pressed();
     setNeedsDisplay(YES);
 }
 
@@ -156,8 +156,7 @@ void TaVo_MIDINoteField::mouseDragged(NSEvent* event)
 void TaVo_MIDINoteField::mouseUp(NSEvent*)
 {
     hiddenPointer.show();
-    mouseButtonDown = NO;
-    if (!mouseInside) mIsHighlighted = NO;
+    hover.released();
     mLinkRanges = NO;
     mLinkDelta = 0;
     setNeedsDisplay(YES);
@@ -219,21 +218,19 @@ void TaVo_MIDINoteField::resetCursorRects()
     resetTrackingRect();
 }
 
-void TaVo_MIDINoteField::resetTrackingRect() { replaceTrackingRect(trackingTag); }
+void TaVo_MIDINoteField::resetTrackingRect() { replaceTrackingRect(hover.trackingTag); }
 
-void TaVo_MIDINoteField::clearTrackingRect() { clearTrackingTag(trackingTag); }
+void TaVo_MIDINoteField::clearTrackingRect() { clearTrackingTag(hover.trackingTag); }
 
 void TaVo_MIDINoteField::mouseEntered(NSEvent*)
 {
-    mouseInside = YES;
-    mIsHighlighted = YES;
+    hover.entered();
     setNeedsDisplay(YES);
 }
 
 void TaVo_MIDINoteField::mouseExited(NSEvent*)
 {
-    mouseInside = NO;
-    mIsHighlighted = mouseButtonDown;
+    hover.exited();
     setNeedsDisplay(YES);
 }
 

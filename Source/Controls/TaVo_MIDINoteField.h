@@ -13,6 +13,7 @@
 #pragma once
 
 #include "TaVo_BaseControl.h"
+#include "TaVo_HoverState.h"
 #include "TaVo_HiddenPointer.h"
 
 #include <Foundation/NSRef.h>
@@ -47,7 +48,7 @@ public:
     void makeNoteString();
     NSString* displayString() const noexcept { return mDisplayString.get(); }
     BOOL learnMode() const noexcept { return mLearnMode; }
-    BOOL isHighlighted() const noexcept { return mIsHighlighted; }
+    BOOL isHighlighted() const noexcept { return hover.isHighlighted; }
     void checkBounds(NSInteger& note) const;
 
     BOOL acceptsFirstResponder() override { return YES; }
@@ -94,10 +95,7 @@ private:
     float prev_y = 0; // y of the previous mouse event in the field
     NSRef<NSString> mDisplayString;
     NSInteger scrollStep = kWheelStep;
-    BOOL mouseButtonDown = NO;
-    BOOL mouseInside = NO;
-    BOOL mIsHighlighted = NO;
-    NSTrackingRectTag trackingTag = 0;
+    TaVo_HoverState hover;
     BOOL mLinkRanges = NO;
     NSInteger mLinkDelta = 0;
     BOOL mLearnMode = NO;

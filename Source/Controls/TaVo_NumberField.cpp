@@ -48,7 +48,7 @@ void TaVo_NumberField::initCustomControl()
     snapToDefault = NO;
     defaultValue = kDefaultValue;
     drag = NO;
-    mouseButtonDown = mouseInside = mIsHighlighted = NO;
+    hover = {};
     setLinearValue(0);
 }
 
@@ -87,7 +87,7 @@ void TaVo_NumberField::drawRect(NSRect)
         backgroundColor->setFill();
         framePath->fill();
     }
-    if (mIsHighlighted) {
+    if (hover.isHighlighted) {
         HighlightColor()->setStroke();
         framePath->strokeInside();
     }
@@ -101,7 +101,7 @@ void TaVo_NumberField::drawRect(NSRect)
 void TaVo_NumberField::mouseDown(NSEvent* event)
 {
     becomeFirstResponderOfWindow();
-    mouseButtonDown = YES;
+    hover.pressed();
     hiddenPointer.hide();
     // Every press is a drag origin, the command-click's too, and clears a drag whose
     // mouse-up was lost: the first drag step measures from here.
@@ -132,8 +132,7 @@ void TaVo_NumberField::mouseDragged(NSEvent* event)
 void TaVo_NumberField::mouseUp(NSEvent*)
 {
     hiddenPointer.show();
-    mouseButtonDown = NO;
-    if (!mouseInside) mIsHighlighted = NO;
+    hover.released();
     drag = NO;
     sendActionWithGesture(kGestureEnd);
     setNeedsDisplay(YES);
@@ -155,21 +154,19 @@ void TaVo_NumberField::resetCursorRects()
     resetTrackingRect();
 }
 
-void TaVo_NumberField::resetTrackingRect() { replaceTrackingRect(trackingTag); }
+void TaVo_NumberField::resetTrackingRect() { replaceTrackingRect(hover.trackingTag); }
 
-void TaVo_NumberField::clearTrackingRect() { clearTrackingTag(trackingTag); }
+void TaVo_NumberField::clearTrackingRect() { clearTrackingTag(hover.trackingTag); }
 
 void TaVo_NumberField::mouseEntered(NSEvent*)
 {
-    mouseInside = YES;
-    mIsHighlighted = YES;
+    hover.entered();
     setNeedsDisplay(YES);
 }
 
 void TaVo_NumberField::mouseExited(NSEvent*)
 {
-    mouseInside = NO;
-    mIsHighlighted = mouseButtonDown;
+    hover.exited();
     endMouseWheelGesture();
     setNeedsDisplay(YES);
 }

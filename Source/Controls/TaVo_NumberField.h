@@ -12,6 +12,7 @@
 #pragma once
 
 #include "TaVo_BaseControl.h"
+#include "TaVo_HoverState.h"
 #include "TaVo_HiddenPointer.h"
 
 #include <Foundation/NSRef.h>
@@ -55,7 +56,7 @@ public:
     // pointer again.
     void viewWillMoveToWindow(NSWindow* newWindow) override;
 
-    BOOL isHighlighted() const noexcept { return mIsHighlighted; }
+    BOOL isHighlighted() const noexcept { return hover.isHighlighted; }
     BOOL usesSmallTextSize() const noexcept { return smallTextSize; }
 
     static constexpr float kDragSize = 128;     // points of drag for the whole range
@@ -82,9 +83,6 @@ private:
     BOOL snapToDefault = NO;
     float defaultValue = kDefaultValue;
     BOOL drag = NO; // a drag started by a plain click is in progress
-    BOOL mouseButtonDown = NO;
-    BOOL mouseInside = NO;
-    BOOL mIsHighlighted = NO;
-    NSTrackingRectTag trackingTag = 0;
+    TaVo_HoverState hover;
     TaVo_HiddenPointer hiddenPointer; // hidden from press to release
 };

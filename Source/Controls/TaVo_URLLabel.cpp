@@ -23,7 +23,7 @@ void TaVo_URLLabel::initCustomControl()
     attributes->setObject(style->urlFont(), NSFontAttributeName);
     attributes->setObject(style->labelColor(), NSForegroundColorAttributeName);
     attributes->setObject(NSNumber::numberWithInteger(NSUnderlineStyleSingle), NSUnderlineStyleAttributeName);
-    mouseInside = mIsHighlighted = NO;
+    hover = {};
 }
 
 void TaVo_URLLabel::setLabel(NSString* label, NSString* url)
@@ -36,7 +36,7 @@ void TaVo_URLLabel::setLabel(NSString* label, NSString* url)
 void TaVo_URLLabel::drawRect(NSRect)
 {
     if (!mLabelString) return;
-    attributes->setObject(mIsHighlighted ? style->tabOffColor() : style->labelColor(), NSForegroundColorAttributeName);
+    attributes->setObject(hover.isHighlighted ? style->tabOffColor() : style->labelColor(), NSForegroundColorAttributeName);
     NSDictionary* textAttributes = attributes.get();
     const NSSize text = NSStringDrawing::sizeWithAttributes(mLabelString.get(), textAttributes);
     const NSPoint at = NSMakePoint(std::trunc(viewRect.origin.x + (viewRect.size.width - text.width) / 2),
@@ -50,17 +50,17 @@ void TaVo_URLLabel::resetCursorRects()
     resetTrackingRect();
 }
 
-void TaVo_URLLabel::resetTrackingRect() { replaceTrackingRect(trackingTag); }
+void TaVo_URLLabel::resetTrackingRect() { replaceTrackingRect(hover.trackingTag); }
 
 void TaVo_URLLabel::mouseEntered(NSEvent*)
 {
-    mouseInside = mIsHighlighted = YES;
+    hover.entered();
     setNeedsDisplay(YES);
 }
 
 void TaVo_URLLabel::mouseExited(NSEvent*)
 {
-    mouseInside = mIsHighlighted = NO;
+    hover.exited();
     setNeedsDisplay(YES);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TaVo_BaseControl.h"
+#include "TaVo_HoverState.h"
 
 #include <Foundation/NSRef.h>
 
@@ -17,7 +18,7 @@ public:
     void setLabel(NSString* label, NSString* url);
     NSString* labelString() const noexcept { return mLabelString.get(); }
     NSString* urlString() const noexcept { return mUrlString.get(); }
-    BOOL isHighlighted() const noexcept { return mIsHighlighted; }
+    BOOL isHighlighted() const noexcept { return hover.isHighlighted; }
 
     BOOL acceptsFirstMouse(NSEvent* event) override { return acceptFirstMouse(event); }
     void drawRect(NSRect dirtyRect) override;
@@ -32,7 +33,5 @@ private:
     NSRef<NSString> mLabelString;
     NSRef<NSString> mUrlString;
     NSRef<NSMutableDictionary> attributes; // font, colour, single underline
-    BOOL mouseInside = NO;
-    BOOL mIsHighlighted = NO;
-    NSTrackingRectTag trackingTag = 0;
+    TaVo_HoverState hover; // the label takes no press of its own
 };
