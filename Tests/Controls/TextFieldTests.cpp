@@ -375,4 +375,18 @@ TEST_F(FilteringField, GivingUpTheFocusLeavesTheEditorToTheNextField)
     EXPECT_TRUE(window->makeFirstResponder(nil));
 }
 
+TEST(FieldClasses, AreFoundByNameOnceTheLibrarysClassesAreRegistered)
+{
+    NSAutoreleaseScope pool;
+    TaVo_BundleClasses::registerAll();
+    for (const char* name : {"TaVo_NumberField", "TaVo_MIDINoteField", "TaVo_TextField", "TaVo_TextFieldCell",
+                             "TaVo_ControlLabel", "PV_FilteringTextField", "TaVo_FillRect", "TaVo_ImageView",
+                             "TaVo_RoundRect", "TaVo_RoundRect2", "TaVo_URLLabel", "TaVo_NoTabHeader"})
+        EXPECT_NE(NSClassFromString(NSString::stringWithUTF8String(name)), Nil) << name;
+    auto* filtering = ControlFromInterfaceFile<PV_FilteringTextField>("PV_FilteringTextField", FrameSetting(0, 0, 60, 18));
+    ASSERT_NE(filtering, nil);
+    EXPECT_TRUE(filtering->textViewShouldChangeTextInRange(nil, NSMakeRange(0, 0), "any"_ns));
+    filtering->release();
+}
+
 } // namespace

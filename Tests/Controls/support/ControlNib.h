@@ -39,7 +39,10 @@ template <class Control> Control* ControlFromInterfaceFile(const std::string& cl
     nib->release();
     std::filesystem::remove(path);
     if (!loaded || !top || top->count() != 1) return nil;
-    return dynamic_cast<Control*>(top->objectAtIndex(0)); // the load's reference is the caller's
+    id object = top->objectAtIndex(0); // the load's reference is the caller's
+    auto* control = dynamic_cast<Control*>(object);
+    if (!control) object->release();
+    return control;
 }
 
 // The frame setting of an interface-file entry.
