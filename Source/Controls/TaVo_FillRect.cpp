@@ -88,7 +88,8 @@ void TaVo_FillRect::renderLayers(CGContextRef context)
 {
     // Whole points; a radius beyond any panel's size draws as that size would.
     constexpr float kLargestRadius = 1e6f;
-    const auto radius = std::isfinite(mRadius) ? static_cast<SInt32>(std::trunc(std::clamp(mRadius, -kLargestRadius, kLargestRadius))) : 0;
+    const float whole = std::isfinite(mRadius) ? std::trunc(std::clamp(mRadius, -kLargestRadius, kLargestRadius)) : 0;
+    const auto radius = static_cast<SInt32>(whole);
     framePath.reset(TaVo_Rect::pathWithRect(viewRect, radius, 0, -1, 0));
     rectLayer.render(context, viewRect.size, [&] {
         if (!menuBarMode) {

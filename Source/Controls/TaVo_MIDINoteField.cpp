@@ -114,7 +114,8 @@ void TaVo_MIDINoteField::drawRect(NSRect)
         HighlightColor()->setStroke();
         framePath->strokeInside();
     }
-    attributes->setObject(mLearnMode ? style->targetOnColor() : style->numberBoxColor(), NSForegroundColorAttributeName);
+    NSColor* ink = mLearnMode ? style->targetOnColor() : style->numberBoxColor();
+    attributes->setObject(ink, NSForegroundColorAttributeName);
     NSDictionary* textAttributes = attributes.get();
     const NSSize text = NSStringDrawing::sizeWithAttributes(mDisplayString.get(), textAttributes);
     const NSPoint at = NSMakePoint(std::trunc(viewRect.origin.x + (viewRect.size.width - text.width) / 2),

@@ -36,7 +36,8 @@ void TaVo_URLLabel::setLabel(NSString* label, NSString* url)
 void TaVo_URLLabel::drawRect(NSRect)
 {
     if (!mLabelString) return;
-    attributes->setObject(hover.isHighlighted ? style->tabOffColor() : style->labelColor(), NSForegroundColorAttributeName);
+    NSColor* ink = hover.isHighlighted ? style->tabOffColor() : style->labelColor();
+    attributes->setObject(ink, NSForegroundColorAttributeName);
     NSDictionary* textAttributes = attributes.get();
     const NSSize text = NSStringDrawing::sizeWithAttributes(mLabelString.get(), textAttributes);
     const NSPoint at = NSMakePoint(std::trunc(viewRect.origin.x + (viewRect.size.width - text.width) / 2),
