@@ -9,6 +9,7 @@
 // (c − 4 − 5) / 101, and moves the value only when that lies more than 9 / 101 away.
 #include "TaVo_BarSlider.h"
 #include "TaVo_BundleClasses.h"
+#include "TaVo_LineView.h"
 
 #include "support/ControlPixels.h"
 #include "support/ControlWindow.h"
@@ -253,6 +254,32 @@ TEST_F(BarSlider, ASliderWithoutTravelKeepsItsValue)
     window->display();
     // The handle (knob gradient, framed black) at the travel's start: y 5 to 14, x 4 on.
     EXPECT_TRUE(Near(PixelIn(tiny, 4, 6), Premultiplied(Grey(0)), 1));
+}
+
+// A red square drawn after the controls, to see that they leave the window's drawing
+// intact.
+class RedSquare : public NSSubclass<RedSquare, NSView> {
+public:
+    void drawRect(NSRect) override
+    {
+        NSColor::redColor()->setFill();
+        NSRectFill(bounds());
+    }
+};
+
+TEST_F(BarSlider, ControlsOfNoSizeDrawNothingAndSpareTheirNeighbours)
+{
+    for (NSRect frame : {NSMakeRect(150, 150, 0, 0), NSMakeRect(150, 120, 3, 0), NSMakeRect(150, 100, 0, 40)}) {
+        make(frame)->setFloatValue(std::numeric_limits<float>::quiet_NaN());
+        auto* line = place(static_cast<TaVo_LineView*>(TaVo_LineView::alloc()->initWithFrame(frame)));
+        line->newPoint(0.5f, 2);
+    }
+    NSView* square = RedSquare::alloc()->initWithFrame(NSMakeRect(180, 10, 10, 10));
+    window->contentView()->addSubview(square);
+    square->release();
+    window->display();
+    EXPECT_EQ(window->pixelAtPoint(square->convertPointToView(NSMakePoint(5, 5), nil)), 0xFFFF0000u);
+    EXPECT_TRUE(Near(PixelIn(slider, 10, 20), Premultiplied(Grey(0.4)))) << "the slider beside them draws too";
 }
 
 // Pixels. The knob gradient runs from (0.131, 0.131, 0.135) at the handle's bottom to
