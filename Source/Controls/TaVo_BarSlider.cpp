@@ -14,29 +14,11 @@ NSColor* Calibrated(CGFloat red, CGFloat green, CGFloat blue)
 
 } // namespace
 
-TaVo_BarSlider* TaVo_BarSlider::initWithFrame(NSRect frame)
-{
-    if (!super::initWithFrame(frame)) return nil;
-    initCustomControl();
-    return this;
-}
-
-TaVo_BarSlider* TaVo_BarSlider::initWithCoder(NSCoder* coder)
-{
-    if (!super::initWithCoder(coder)) return nil;
-    initCustomControl();
-    return this;
-}
-
 void TaVo_BarSlider::initCustomControl()
 {
-    viewRect = NSIntegralRect(bounds());
-    vertical = viewRect.size.height >= viewRect.size.width;
     mFloatValue = 0.5f;
     splitSlider = NO;
     ampSlider = NO;
-    mIsHighlighted = NO;
-    trackingTag = 0;
     initDrawing();
 }
 

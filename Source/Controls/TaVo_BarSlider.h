@@ -18,10 +18,8 @@ class TaVo_BarSlider : public NSSubclass<TaVo_BarSlider, TaVo_BaseSlider> {
 public:
     static constexpr float kAmpResetValue = 0.76f; // unity gain on the fader law
 
-    TaVo_BarSlider* initWithFrame(NSRect frame) override;
-    TaVo_BarSlider* initWithCoder(NSCoder* coder) override;
     // The defaults (value 0.5, neither mode, unhighlighted), then initDrawing.
-    void initCustomControl();
+    void initCustomControl() override;
     // The frame outline, the bar and the handle from viewRect; the layers are
     // rendered again at the next draw.
     void initDrawing();
@@ -46,7 +44,6 @@ protected:
 private:
     void drawFrame(NSColor* outlineColour);
 
-    NSRect viewRect{};
     NSRect barRect{};
     NSRect handleRect{};
     NSBezierPath* frame2Path = nil; // owned

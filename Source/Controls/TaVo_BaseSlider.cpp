@@ -2,6 +2,29 @@
 
 #include "TaVo_Travel.h"
 
+TaVo_BaseSlider* TaVo_BaseSlider::initWithFrame(NSRect frame)
+{
+    if (!super::initWithFrame(frame)) return nil;
+    initSlider();
+    return this;
+}
+
+TaVo_BaseSlider* TaVo_BaseSlider::initWithCoder(NSCoder* coder)
+{
+    if (!super::initWithCoder(coder)) return nil;
+    initSlider();
+    return this;
+}
+
+void TaVo_BaseSlider::initSlider()
+{
+    viewRect = NSIntegralRect(bounds());
+    vertical = viewRect.size.height >= viewRect.size.width;
+    mIsHighlighted = NO;
+    trackingTag = 0;
+    initCustomControl();
+}
+
 BOOL TaVo_BaseSlider::acceptsFirstMouse(NSEvent* event) { return acceptFirstMouse(event); }
 
 void TaVo_BaseSlider::resetCursorRects()

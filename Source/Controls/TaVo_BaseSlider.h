@@ -21,6 +21,13 @@ public:
     BOOL mouseInside() const noexcept { return mMouseInside; }
     BOOL isHighlighted() const noexcept { return mIsHighlighted; }
 
+    // The toolkit's initialiser, then the slider's geometry from the bounds (viewRect,
+    // vertical), unhighlighted, no tracking rectangle, then initCustomControl.
+    TaVo_BaseSlider* initWithFrame(NSRect frame) override;
+    TaVo_BaseSlider* initWithCoder(NSCoder* coder) override;
+    // Each slider's defaults and drawing, from viewRect.
+    virtual void initCustomControl() {}
+
     BOOL isFlipped() override { return NO; }
     // Brings the event's window to the front as key window and answers YES.
     BOOL acceptsFirstMouse(NSEvent* event) override;
@@ -72,6 +79,7 @@ protected:
 
     void dealloc() override;
 
+    NSRect viewRect{};              // the bounds made integral at initialisation
     NSPoint prevPoint{};            // the pointer at the last press or drag step
     BOOL vertical = NO;             // set when the initial height is at least the width
     BOOL mMouseButtonDown = NO;
@@ -80,5 +88,6 @@ protected:
     NSTrackingRectTag trackingTag = 0;
 
 private:
+    void initSlider();
     void endPress();
 };

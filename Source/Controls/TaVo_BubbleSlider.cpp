@@ -12,27 +12,9 @@ constexpr SInt32 kTrackRadius = 3;
 
 } // namespace
 
-TaVo_BubbleSlider* TaVo_BubbleSlider::initWithFrame(NSRect frame)
-{
-    if (!super::initWithFrame(frame)) return nil;
-    initCustomControl();
-    return this;
-}
-
-TaVo_BubbleSlider* TaVo_BubbleSlider::initWithCoder(NSCoder* coder)
-{
-    if (!super::initWithCoder(coder)) return nil;
-    initCustomControl();
-    return this;
-}
-
 void TaVo_BubbleSlider::initCustomControl()
 {
-    viewRect = NSIntegralRect(bounds());
-    vertical = viewRect.size.height >= viewRect.size.width;
     mFloatValue = 0.5f;
-    mIsHighlighted = NO;
-    trackingTag = 0;
     initDrawing();
 }
 

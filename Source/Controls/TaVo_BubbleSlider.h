@@ -13,9 +13,7 @@ public:
     static constexpr NSInteger kHandleSize = 12;
     static constexpr float kResetValue = 0;
 
-    TaVo_BubbleSlider* initWithFrame(NSRect frame) override;
-    TaVo_BubbleSlider* initWithCoder(NSCoder* coder) override;
-    void initCustomControl();
+    void initCustomControl() override;
     void initDrawing();
 
     float floatValue() override { return mFloatValue; }
@@ -33,7 +31,6 @@ protected:
     void dealloc() override;
 
 private:
-    NSRect viewRect{};
     NSRect handleRect{};
     NSBezierPath* trackPath = nil;  // owned
     NSBezierPath* handlePath = nil; // owned

@@ -4,28 +4,10 @@
 
 #include <cmath>
 
-TaVo_SimpleSlider* TaVo_SimpleSlider::initWithFrame(NSRect frame)
-{
-    if (!super::initWithFrame(frame)) return nil;
-    initCustomControl();
-    return this;
-}
-
-TaVo_SimpleSlider* TaVo_SimpleSlider::initWithCoder(NSCoder* coder)
-{
-    if (!super::initWithCoder(coder)) return nil;
-    initCustomControl();
-    return this;
-}
-
 void TaVo_SimpleSlider::initCustomControl()
 {
-    viewRect = NSIntegralRect(bounds());
-    vertical = viewRect.size.height >= viewRect.size.width;
     mFloatValue = 0.5f;
     splitSlider = YES;
-    mIsHighlighted = NO;
-    trackingTag = 0;
     initDrawing();
 }
 

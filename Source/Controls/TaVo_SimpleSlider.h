@@ -13,10 +13,8 @@
 
 class TaVo_SimpleSlider : public NSSubclass<TaVo_SimpleSlider, TaVo_BaseSlider> {
 public:
-    TaVo_SimpleSlider* initWithFrame(NSRect frame) override;
-    TaVo_SimpleSlider* initWithCoder(NSCoder* coder) override;
     // The defaults (value 0.5, unhighlighted), then initDrawing.
-    void initCustomControl();
+    void initCustomControl() override;
     // The guide, the handle's size and the travel from viewRect.
     void initDrawing();
 
@@ -34,7 +32,6 @@ protected:
     void dealloc() override;
 
 private:
-    NSRect viewRect{};
     NSRect handleRect{};
     BOOL renderLayers = YES;     // render the handle layer at the next draw
     TaVo_Layer handleLayer;

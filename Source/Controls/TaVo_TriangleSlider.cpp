@@ -4,30 +4,12 @@
 
 #include <cmath>
 
-TaVo_TriangleSlider* TaVo_TriangleSlider::initWithFrame(NSRect frame)
-{
-    if (!super::initWithFrame(frame)) return nil;
-    initCustomControl();
-    return this;
-}
-
-TaVo_TriangleSlider* TaVo_TriangleSlider::initWithCoder(NSCoder* coder)
-{
-    if (!super::initWithCoder(coder)) return nil;
-    initCustomControl();
-    return this;
-}
-
 void TaVo_TriangleSlider::initCustomControl()
 {
-    viewRect = NSIntegralRect(bounds());
-    vertical = viewRect.size.height >= viewRect.size.width;
     mFloatValue = 0.5f;
     mDirection = kPointsLeft;
     mDrawGuide = NO;
     splitSlider = NO;
-    mIsHighlighted = NO;
-    trackingTag = 0;
     initDrawing();
 }
 

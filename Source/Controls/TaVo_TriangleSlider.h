@@ -19,10 +19,8 @@ public:
     static constexpr NSUInteger kPointsUp = 2;
     static constexpr NSUInteger kPointsDown = 3;
 
-    TaVo_TriangleSlider* initWithFrame(NSRect frame) override;
-    TaVo_TriangleSlider* initWithCoder(NSCoder* coder) override;
     // The defaults (value 0.5, direction 0, no guide), then initDrawing.
-    void initCustomControl();
+    void initCustomControl() override;
     void initDrawing();
 
     float floatValue() override { return mFloatValue; }
@@ -52,7 +50,6 @@ protected:
     void dealloc() override;
 
 private:
-    NSRect viewRect{};
     NSRect handleRect{};            // its position along the travel is set at each draw
     NSBezierPath* guidePath = nil;  // owned
     NSBezierPath* handlePath = nil; // owned; rebuilt at each draw

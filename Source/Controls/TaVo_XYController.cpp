@@ -12,26 +12,9 @@ constexpr float kTravelStart = TaVo_XYController::kPadding + TaVo_XYController::
 
 } // namespace
 
-TaVo_XYController* TaVo_XYController::initWithFrame(NSRect frame)
-{
-    if (!super::initWithFrame(frame)) return nil;
-    initCustomControl();
-    return this;
-}
-
-TaVo_XYController* TaVo_XYController::initWithCoder(NSCoder* coder)
-{
-    if (!super::initWithCoder(coder)) return nil;
-    initCustomControl();
-    return this;
-}
-
 void TaVo_XYController::initCustomControl()
 {
-    viewRect = NSIntegralRect(bounds());
     mX_value = mY_value = 0.5f;
-    mIsHighlighted = NO;
-    trackingTag = 0;
     initDrawing();
 }
 

@@ -15,9 +15,7 @@ public:
     static constexpr NSInteger kHandleSize = 12;
     static constexpr NSInteger kPadding = 3; // the frame's width around the handle's travel
 
-    TaVo_XYController* initWithFrame(NSRect frame) override;
-    TaVo_XYController* initWithCoder(NSCoder* coder) override;
-    void initCustomControl();
+    void initCustomControl() override;
     void initDrawing();
 
     float x_value() const noexcept { return mX_value; }
@@ -38,7 +36,6 @@ protected:
     void dealloc() override;
 
 private:
-    NSRect viewRect{};
     NSRect handleRect{};
     NSBezierPath* framePath = nil; // owned
     TaVo_Layer frameLayer;
