@@ -8,6 +8,8 @@
 #include <AppKit/NSPopUpButton.h>
 #include <AppKit/NSPopUpButtonCell.h>
 #include <AppKit/NSSavePanel.h>
+#include <AppKit/NSSlider.h>
+#include <AppKit/NSSliderCell.h>
 #include <AppKit/NSText.h>
 #include <AppKit/NSTextField.h>
 #include <AppKit/NSTextFieldCell.h>
@@ -20,6 +22,7 @@ void NSRegisterWidgetClasses()
 {
     NSRegisterClasses<NSMenu, NSMenuItem, NSPopUpButton, NSPopUpButtonCell, NSText, NSTextView, NSTextField,
                       NSTextFieldCell, NSSavePanel, NSOpenPanel, NSPasteboard, NSWorkspace, NSDraggingInfo>();
+    NSRegisterClasses<NSSlider, NSSliderCell>();
 }
 
 namespace {

@@ -33,6 +33,8 @@
 #include <AppKit/NSResponder.h>
 #include <AppKit/NSSavePanel.h>
 #include <AppKit/NSShadow.h>
+#include <AppKit/NSSlider.h>
+#include <AppKit/NSSliderCell.h>
 #include <AppKit/NSStringDrawing.h>
 #include <AppKit/NSText.h>
 #include <AppKit/NSTextField.h>
