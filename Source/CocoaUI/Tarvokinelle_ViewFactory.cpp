@@ -10,6 +10,7 @@
 #include <Foundation/NSBundle.h>
 #include <Foundation/NSException.h>
 #include <Foundation/NSLog.h>
+#include <Foundation/NSMutableArray.h>
 #include <Foundation/NSString.h>
 
 #include <algorithm>
@@ -81,8 +82,12 @@ NSView* Tarvokinelle_ViewFactory::loadMainView(AudioUnit unit)
         ReleaseEach(topLevelObjects);
         return nil;
     }
+    // The array holds no reference to the view, which keeps it.
+    NSMutableArray* others = NSMutableArray::array();
+    for (id object : *topLevelObjects)
+        if (object != view) others->addObject(object);
     if (!NSCatchAndLog("setTopLevelObjects:", [&] {
-            NSSendMessage<TaVo_SetTopLevelObjectsCall>(view, takeObjects, topLevelObjects);
+            NSSendMessage<TaVo_SetTopLevelObjectsCall>(view, takeObjects, others);
         })) {
         NSLog(kCantLoadMessage);
         NSCatchAndLog("removeFromSuperview", [&] { view->removeFromSuperview(); });

@@ -7,9 +7,10 @@
 //
 // What the factory asks of the main interface file: the owner's outlet
 // uiFreshlyLoadedView is connected to a top-level view whose class answers
-//     setTopLevelObjects:   void(NSArray*)   takes the file's top-level objects: it
-//                           keeps the array and, when it goes, releases each object
-//                           but itself once (the references the file's loading made);
+//     setTopLevelObjects:   void(NSArray*)   takes the file's other top-level objects
+//                           (all but itself): it keeps the array and, when it goes,
+//                           releases each of them once (the references the file's
+//                           loading made), then the array;
 //     setAU:                void(AudioUnit)  links the editor to the unit.
 // The factory hands the objects over first, so that from then on releasing the view
 // releases everything the file made. The view's own reference passes to the caller.
