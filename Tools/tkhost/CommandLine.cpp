@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "EditCommandLine.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +87,7 @@ public:
             throw UsageError(option + " needs a value");
         return mArguments[mNext++];
     }
+    std::size_t Position() const { return mNext; }
 
 private:
     const std::vector<std::string>& mArguments;
@@ -216,6 +219,19 @@ ValidateOptions ParseValidate(OptionReader& reader)
 
 } // namespace
 
+bool ParseSharedOption(const std::string& option, const std::vector<std::string>& arguments, std::size_t& next,
+                       KitOptions& kit, std::vector<ParameterSetting>& settings)
+{
+    OptionReader reader(arguments, next);
+    bool known = true;
+    if (option == "--set")
+        settings.push_back(ParseSetting(reader.Value(option)));
+    else
+        known = ParseKitOption(option, reader, kit);
+    next = reader.Position();
+    return known;
+}
+
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
 {
     CommandLine line;
@@ -232,6 +248,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
     } else if (command == "validate") {
         line.command = Command::Validate;
         line.validate = ParseValidate(reader);
+    } else if (command == "edit") {
+        line.command = Command::Edit;
+        ParseEditOptions(arguments, 1, line.edit, line.editKit, line.editSettings);
+    } else if (command == "devices") {
+        line.command = Command::Devices;
+        if (arguments.size() > 1)
+            throw UsageError("devices: unknown option '" + arguments[1] + "'");
     } else if (command == "-h" || command == "--help" || command == "help") {
         line.command = Command::Help;
     } else {
@@ -247,10 +270,16 @@ const char* UsageText()
            "                     [KIT OPTIONS]\n"
            "       tkhost params [--set ID=VALUE]... [--component PATH] [KIT OPTIONS]\n"
            "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
-           "kit options (pads N are 0, 1, 2; loads before the run, saves after it):\n"
+           "       tkhost edit [--component PATH] [KIT OPTIONS] [--set ID=VALUE]... [--midi FILE]\n"
+           "                   [--audio auto|none|DEVICE] [--headless] [--control] [--trace FILE]\n"
+           "                   [--screenshot FILE [--after SECONDS]] [--quit-after SECONDS]\n"
+           "       tkhost devices   (the sound outputs --audio can name)\n"
+           "kit options (pads N are 0, 1, 2; loads before the run, saves after it or when the editor closes):\n"
            "  --state-in FILE  --kit FILE.tkpl  --pad N=FILE.tkpp  --pad-keys (pad loads take the MIDI keys)\n"
            "  --kit-name NAME  --pad-name N=NAME  --global-volume GAIN  --midi-channel 0..16\n"
-           "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n";
+           "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n"
+           "edit --control reads commands on standard input, one answer line each (a block ends with ok):\n"
+           "  views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png | wait SECONDS | quit\n";
 }
 
 } // namespace tkhost
