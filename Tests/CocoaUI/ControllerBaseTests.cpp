@@ -379,6 +379,8 @@ TEST_F(ControllerBaseTest, UpdatingAParameterShowsItAndSendsItsValue)
     RecordingField* field = static_cast<RecordingField*>(RecordingField::alloc()->initWithFrame(NSMakeRect(120, 10, 50, 16)));
     window->contentView()->addSubview(slider);
     window->contentView()->addSubview(field);
+    slider->release();
+    field->release();
     section->linkAU(unit);
     section->setEditPartID(0);
 

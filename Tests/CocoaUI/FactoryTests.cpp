@@ -169,6 +169,7 @@ protected:
     }
     void TearDown() override
     {
+        NSRelease(factory);
         fs::remove(MainFile());
         instrument.reset();
         NSPlatform::SetLogEchoToStandardError(true);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,21 @@ TEST_F(RealTimeRenderTest, BlocksPlayTheLoopAndTheScheduledNotesWithoutAllocatin
     EXPECT_GT(peaks[16 - 1], 0.01f);
     // The scheduled note sounds in block 5, where the loop's note has been released.
     EXPECT_GT(peaks[5 - 1], peaks[4 - 1]);
+}
+
+TEST_F(RealTimeRenderTest, ABlockThatIsNotFiniteReadsAsSilence)
+{
+    // A gain that is not a number makes the test instrument's voices not a number.
+    ASSERT_NOERR(instance->SetParameter(TestSynthIDs::kParam_Gain, std::numeric_limits<float>::quiet_NaN()));
+    Host::MidiScheduler scheduler;
+    scheduler.ScheduleNoteOn(0, 0, 60, 127);
+    Host::RealTimeRenderer renderer(*instance, scheduler, nullptr);
+    ASSERT_NOERR(renderer.Prepare());
+    renderer.RenderBlock(kBlock);
+    EXPECT_EQ(renderer.BlocksSilenced(), 1);
+    std::vector<float> samples(kBlock * 2, 1.0f);
+    renderer.CopyInterleaved(samples.data(), kBlock);
+    for (float sample : samples) ASSERT_EQ(sample, 0.0f);
 }
 
 TEST_F(RealTimeRenderTest, TheNullSinkRendersAtItsOwnPaceBesideAMainThreadUntilStopped)

@@ -100,6 +100,8 @@ TEST_F(TkhostEditX11, TheEditorShowsInAWindowOfItsSizeThatAClickAndAClosingReach
         if (tuning != "1 +8%") edit.Ask("wait 0.05");
     }
     EXPECT_EQ(tuning, "1 +8%") << "the click sent the tuning one up";
+    EXPECT_EQ(edit.AskBlock("props").front(), "kit Stand-in") << "the click set the kit name";
+    EXPECT_EQ(edit.Ask("note 2 64"), "ok");
     EXPECT_EQ(edit.Ask("set 297 -2"), "ok");
     EXPECT_EQ(edit.Ask("wait 0.4"), "ok");
     EXPECT_EQ(edit.Ask("shot " + shot.string()), "ok");
