@@ -6,6 +6,8 @@
 // One scratch folder per test process: CTest runs the cases as parallel processes.
 #pragma once
 
+#include "StandInComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <CoreGraphics/CoreGraphics.h>
@@ -32,15 +34,7 @@ inline const fs::path& StandInScratch()
     static const fs::path root = [] {
         const fs::path at = fs::path(TK_BINARY_DIR) / "Tests" / "tkhost" / "scratch" / std::to_string(getpid());
         fs::remove_all(at);
-        const fs::path component = at / "Tarvokinelle.component";
-        const fs::path from(TK_INSTRUMENT_BUNDLE);
-        fs::create_directories(component / "Contents" / "x86_64-linux");
-        fs::create_directories(component / "Contents" / "Resources");
-        fs::copy_file(from / "Contents" / "Info.plist", component / "Contents" / "Info.plist");
-        // A copy, not a link: the instrument finds its resources from its own file.
-        fs::copy_file(from / "Contents" / "x86_64-linux" / "Tarvokinelle.so",
-                      component / "Contents" / "x86_64-linux" / "Tarvokinelle.so");
-        fs::create_directory_symlink(TK_STAND_IN_EDITOR, component / "Contents" / "Resources" / "TarvokinelleView.bundle");
+        MakeStandInComponent(at);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(StandInScratch(), ignored);

@@ -1,6 +1,7 @@
 #include "NibWriter.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace makenib {
 
@@ -90,25 +91,26 @@ CFRef<CFDictionaryRef> MakeNibDocument(const InterfaceLayout& layout)
     for (const LayoutObject& object : layout.objects) CFArrayAppendValue(objects.get(), Entry(object).get());
     Set(root.get(), "objects", objects.get());
 
-    CFRef<CFMutableArrayRef> outlets = Array();
-    for (const LayoutOutlet& outlet : layout.outlets) {
-        CFRef<CFMutableDictionaryRef> entry = Dictionary();
-        Set(entry.get(), "source", ObjectName(outlet.source));
-        Set(entry.get(), "outlet", outlet.outlet);
-        Set(entry.get(), "destination", ObjectName(outlet.destination));
-        CFArrayAppendValue(outlets.get(), entry.get());
-    }
-    Set(root.get(), "outlets", outlets.get());
-
-    CFRef<CFMutableArrayRef> actions = Array();
-    for (const LayoutAction& action : layout.actions) {
-        CFRef<CFMutableDictionaryRef> entry = Dictionary();
-        Set(entry.get(), "source", ObjectName(action.source));
-        Set(entry.get(), "selector", action.selector);
-        Set(entry.get(), "target", ObjectName(action.target));
-        CFArrayAppendValue(actions.get(), entry.get());
-    }
-    Set(root.get(), "actions", actions.get());
+    // A connection: its source, what it sets (an outlet or an action's selector) and
+    // the object it names.
+    auto connections = [&](const char* key, const auto& list, const char* what, const char* other, auto fields) {
+        CFRef<CFMutableArrayRef> array = Array();
+        for (const auto& connection : list) {
+            const auto [source, name, object] = fields(connection);
+            CFRef<CFMutableDictionaryRef> entry = Dictionary();
+            Set(entry.get(), "source", ObjectName(source));
+            Set(entry.get(), what, name);
+            Set(entry.get(), other, ObjectName(object));
+            CFArrayAppendValue(array.get(), entry.get());
+        }
+        Set(root.get(), key, array.get());
+    };
+    connections("outlets", layout.outlets, "outlet", "destination", [](const LayoutOutlet& o) {
+        return std::tuple{o.source, o.outlet, o.destination};
+    });
+    connections("actions", layout.actions, "selector", "target", [](const LayoutAction& a) {
+        return std::tuple{a.source, a.selector, a.target};
+    });
     return CFRef<CFDictionaryRef>(root.Detach());
 }
 

@@ -3,6 +3,8 @@
 // timer and listener, the run loop. Measured with the stand-in editor of the tests in
 // the instrument's resources, as CPU seconds (user and system, all threads) per second
 // of wall time, over a few seconds after start-up.
+#include "StandInComponent.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,15 +29,7 @@ constexpr double kMeasureSeconds = 3.0;
 fs::path StandInComponent()
 {
     static const fs::path component = [] {
-        const fs::path root = fs::temp_directory_path() / ("tk-edit-bench-" + std::to_string(getpid()));
-        const fs::path at = root / "Tarvokinelle.component";
-        const fs::path from(TK_INSTRUMENT_BUNDLE);
-        fs::create_directories(at / "Contents" / "x86_64-linux");
-        fs::create_directories(at / "Contents" / "Resources");
-        fs::copy_file(from / "Contents" / "Info.plist", at / "Contents" / "Info.plist");
-        fs::copy_file(from / "Contents" / "x86_64-linux" / "Tarvokinelle.so",
-                      at / "Contents" / "x86_64-linux" / "Tarvokinelle.so");
-        fs::create_directory_symlink(TK_STAND_IN_EDITOR, at / "Contents" / "Resources" / "TarvokinelleView.bundle");
+        const fs::path at = MakeStandInComponent(fs::temp_directory_path() / ("tk-edit-bench-" + std::to_string(getpid())));
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(fs::temp_directory_path() / ("tk-edit-bench-" + std::to_string(getpid())), ignored);
