@@ -90,6 +90,10 @@ public:
     }
 
     bool Started() const { return mPid > 0; }
+    void Signal(int number) const
+    {
+        if (mPid > 0) kill(mPid, number);
+    }
 
     void Send(const std::string& line)
     {

@@ -153,6 +153,20 @@ TEST_F(TkhostEdit, StartUpSaysHowItPlaysAndTimedOptionsEndTheRun)
     EXPECT_EQ(picture.height, static_cast<std::size_t>(kStandInHeight));
 }
 
+TEST_F(TkhostEdit, AnInterruptEndsTheRunWithItsSaves)
+{
+    const fs::path state = Scratch("state.plist");
+    for (int number : {SIGINT, SIGTERM}) {
+        fs::remove(state);
+        EditSession edit({"--headless", "--control", "--audio", "none", "--state-out", state.string()});
+        EXPECT_EQ(edit.Ask("get 4"), "0 0%") << "up and running";
+        edit.Signal(number);
+        EXPECT_EQ(edit.Line(), "(no answer)");
+        EXPECT_EQ(edit.Finish(), 0) << number << ": " << edit.ErrorOutput();
+        EXPECT_TRUE(fs::exists(state)) << number;
+    }
+}
+
 TEST_F(TkhostEdit, AnInstrumentWithoutAnEditorIsNamedAndNothingRuns)
 {
     // The instrument of the build tree names its own editor, which has no main

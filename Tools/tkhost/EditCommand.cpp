@@ -140,7 +140,14 @@ public:
         status = mRenderer->Prepare();
         if (status != noErr) throw Failure("the render cannot be prepared: " + Host::DescribeStatus(status));
         std::string error;
-        if (!mOutput->Start(*mRenderer, &error)) throw Failure(error);
+        if (!mOutput->Start(*mRenderer, &error)) {
+            // A device that is there but cannot play (busy, gone): without a device
+            // asked for by name, the run goes on silently at the same pace.
+            if (options.audio != AudioChoice::Auto) throw Failure(error);
+            audioNote = error;
+            mOutput = std::make_unique<Host::NullAudioOutput>(mOutput->SampleRate());
+            if (!mOutput->Start(*mRenderer, &error)) throw Failure(error);
+        }
 
         const NSSize size = mEditor->View()->frame().size;
         mStatus << "editor: " << mEditor->View()->getClass()->name() << " " << size.width << "x" << size.height
