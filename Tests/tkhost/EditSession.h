@@ -31,17 +31,18 @@ namespace fs = std::filesystem;
 // The instrument with the stand-in editor, laid out once per process.
 inline const fs::path& StandInScratch()
 {
-    static const fs::path root = [] {
-        const fs::path at = fs::path(TK_BINARY_DIR) / "Tests" / "tkhost" / "scratch" / std::to_string(getpid());
-        fs::remove_all(at);
-        MakeStandInComponent(at);
+    // Never destroyed: the handler that removes the folder at exit still needs it.
+    static const fs::path* const root = [] {
+        auto* at = new fs::path(fs::path(TK_BINARY_DIR) / "Tests" / "tkhost" / "scratch" / std::to_string(getpid()));
+        fs::remove_all(*at);
+        MakeStandInComponent(*at);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(StandInScratch(), ignored);
         });
         return at;
     }();
-    return root;
+    return *root;
 }
 
 inline fs::path StandInComponent() { return StandInScratch() / "Tarvokinelle.component"; }
