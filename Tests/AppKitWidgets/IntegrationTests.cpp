@@ -25,11 +25,15 @@ class KitOwner : public NSSubclass<KitOwner, NSObject> {
 public:
     static NSClassTable<KitOwner> classTable()
     {
-        return {.methods = {{"kitFileMenu:", &KitOwner::kitFileMenu}, {"kitName:", &KitOwner::kitNameAction}},
+        return {.methods = {{"kitFileMenu:", &KitOwner::kitFileMenu},
+                            {"kitName:", &KitOwner::kitNameAction},
+                            {"controlTextDidEndEditing:", &KitOwner::controlTextDidEndEditing}},
                 .outlets = {{"kitName", &KitOwner::kitName}, {"kitFileMenu", &KitOwner::kitFileMenuOutlet}}};
     }
     void kitFileMenu(id) {}
     void kitNameAction(id) {}
+    void controlTextDidEndEditing(id) { ++endedEditing; }
+    int endedEditing = 0;
     NSTextField* kitName = nil;
     NSPopUpButton* kitFileMenuOutlet = nil;
 };
@@ -106,6 +110,7 @@ TEST_F(WidgetIntegrationTest, InterfaceFilesMakeTextFieldsAndPopUpButtons)
 <key>outlets</key><array>
   <dict><key>source</key><string>File's Owner</string><key>outlet</key><string>kitName</string><key>destination</key><string>name</string></dict>
   <dict><key>source</key><string>File's Owner</string><key>outlet</key><string>kitFileMenu</string><key>destination</key><string>menu</string></dict>
+  <dict><key>source</key><string>name</string><key>outlet</key><string>delegate</string><key>destination</key><string>File's Owner</string></dict>
 </array>
 <key>actions</key><array>
   <dict><key>source</key><string>name</string><key>selector</key><string>kitName:</string><key>target</key><string>File's Owner</string></dict>
@@ -125,6 +130,19 @@ TEST_F(WidgetIntegrationTest, InterfaceFilesMakeTextFieldsAndPopUpButtons)
     EXPECT_TRUE(owner->kitName->textFieldCell()->sendsActionOnEndEditing());
     EXPECT_FALSE(owner->kitName->isBezeled());
     EXPECT_EQ(owner->kitName->action(), sel("kitName:"));
+    // The file makes the owner the field's delegate, as the editor's files make the
+    // main view the delegate of its name fields: ending an edit reaches it.
+    EXPECT_EQ(owner->kitName->delegate(), owner);
+    NSWindow* window = MakeWindow(NSMakeRect(0, 0, 200, 80));
+    NSView* content = NSView::alloc()->initWithFrame(NSMakeRect(0, 0, 200, 80));
+    window->setContentView(content);
+    content->release();
+    content->addSubview(owner->kitName);
+    window->makeKeyAndOrderFront(nil);
+    window->makeFirstResponder(owner->kitName);
+    window->makeFirstResponder(content);
+    EXPECT_EQ(owner->endedEditing, 1);
+    window->close();
     ASSERT_NE(owner->kitFileMenuOutlet, nil);
     EXPECT_TRUE(owner->kitFileMenuOutlet->pullsDown());
     EXPECT_TRUE(owner->kitFileMenuOutlet->isTransparent());

@@ -47,7 +47,8 @@ TEST_F(EditorBundle, LoadingRegistersTheControlClassesAsTheBundles)
         ASSERT_NE(cls, Nil) << name;
         EXPECT_EQ(NSBundle::bundleForClass(cls), bundle) << name;
     }
-    EXPECT_EQ(bundle->principalClass(), Nil); // the view factory is not in it yet
+    ASSERT_NE(bundle->principalClass(), Nil);
+    EXPECT_EQ(bundle->principalClass()->name(), "Tarvokinelle_ViewFactory");
     // Found by its identifier once it is open, as the main view finds it.
     EXPECT_EQ(NSBundle::bundleWithIdentifier("com.plondavertisk.audiounit.TarvokinelleView"_ns), bundle);
     // A control made from the bundle's class is a control with an action cell.

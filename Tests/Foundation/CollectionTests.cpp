@@ -1,4 +1,8 @@
 #include "FoundationTestSupport.h"
+#include "TempFolder.h"
+
+#include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,6 +126,63 @@ TEST_F(Collections, DictionariesCopyKeysRetainValuesAndFindEqualKeys)
     NSDictionary* same = NSDictionary::dictionaryWithEntries({{NSNumber::numberWithInt(7), NSNumber::numberWithInt(2)}});
     EXPECT_TRUE(dictionary->isEqual(same));
     dictionary->release();
+}
+
+TEST_F(Collections, DictionariesWrittenToAFileReadBackEqualAndMutable)
+{
+    TempFolder folder;
+    NSString* path = NSString::stringWithStdString(folder / "User1");
+    NSDictionary* preset = NSDictionary::dictionaryWithEntries(
+        {{"name"_ns, "Snappy"_ns},
+         {"values"_ns, NSArray::arrayWithObjects({NSNumber::numberWithFloat(0.25f), NSNumber::numberWithInt(3)})},
+         {"inner"_ns, NSDictionary::dictionaryWithObjectForKey(NSNumber::numberWithBool(YES), "on"_ns)}});
+    ASSERT_TRUE(preset->writeToFile(path, YES));
+
+    NSDictionary* read = NSDictionary::dictionaryWithContentsOfFile(path);
+    ASSERT_NE(read, nil);
+    EXPECT_TRUE(read->isEqual(preset));
+    NSMutableDictionary* editable = NSMutableDictionary::dictionaryWithContentsOfFile(path);
+    ASSERT_NE(editable, nil);
+    editable->setObject("Softer"_ns, "name"_ns);
+    ASSERT_TRUE(editable->writeToFile(path, NO));
+    EXPECT_TRUE(static_cast<NSString*>(NSDictionary::dictionaryWithContentsOfFile(path)->objectForKey("name"_ns))
+                    ->isEqualToString("Softer"_ns));
+
+    // What a property list cannot hold is refused and the file is kept as it was.
+    NSDictionary* unwritable = NSDictionary::dictionaryWithObjectForKey(Element::allocInit()->autorelease(), "x"_ns);
+    EXPECT_FALSE(unwritable->writeToFile(path, YES));
+    EXPECT_NE(NSDictionary::dictionaryWithContentsOfFile(path), nil);
+    EXPECT_FALSE(preset->writeToFile(NSString::stringWithStdString(folder / "missing/User1"), YES));
+    EXPECT_FALSE(preset->writeToFile(nil, YES));
+}
+
+TEST_F(Collections, ReadingADictionaryFileRefusesWhatIsNotOne)
+{
+    TempFolder folder;
+    auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+        return NSString::stringWithStdString(folder / name);
+    };
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    struct Case {
+        const char* what;
+        NSString* path;
+    };
+    ::mkfifo((folder / "pipe").c_str(), 0600);
+    const Case cases[] = {
+        {"a missing file", NSString::stringWithStdString(folder / "none")},
+        {"a folder", NSString::stringWithStdString(folder.Path())},
+        {"a named pipe", NSString::stringWithStdString(folder / "pipe")},
+        {"an empty path", ""_ns},
+        {"nil", nil},
+        {"text that is no property list", file("text", "User preset 1")},
+        {"an array at the root", file("array", header + "<array><integer>1</integer></array></plist>")},
+        {"a dictionary holding data", file("data", header + "<dict><key>d</key><data>AAE=</data></dict></plist>")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NSDictionary::dictionaryWithContentsOfFile(c.path), nil) << c.what;
+        EXPECT_EQ(NSMutableDictionary::dictionaryWithContentsOfFile(c.path), nil) << c.what;
+    }
 }
 
 TEST_F(Collections, NumbersKeepTheirKindAndCompareByValue)

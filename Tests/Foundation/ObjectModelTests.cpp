@@ -295,6 +295,7 @@ TEST_F(ObjectModel, OutletsAreSetByNameWithTheirClassChecked)
     EXPECT_TRUE(cls->outletForName("anything")->accepts(other));
     EXPECT_EQ(Pad::classObject()->outletForName("label"), nullptr);
     EXPECT_EQ(cls->outletForName("missing"), nullptr);
+    EXPECT_EQ(cls->outletNames(), (std::vector<std::string>{"anything", "label", "partner"})) << "own and inherited";
     other->release();
     main->release();
 }

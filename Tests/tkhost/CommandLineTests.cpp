@@ -187,3 +187,59 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"render", "--midi-channel", "17"},
                       std::vector<std::string>{"render", "--global-volume", "inf"},
                       std::vector<std::string>{"render", "--global-volume", "1e300"}));
+
+TEST(CommandLine, EditOptions)
+{
+    const CommandLine defaults = Parse({"edit"});
+    ASSERT_EQ(defaults.command, CommandLine::Command::Edit);
+    EXPECT_EQ(defaults.edit.audio, tkhost::AudioChoice::Auto);
+    EXPECT_FALSE(defaults.edit.headless);
+    EXPECT_FALSE(defaults.edit.control);
+    EXPECT_FALSE(defaults.edit.quitAfterGiven);
+    EXPECT_EQ(defaults.edit.screenshotAfter, 1.0);
+
+    const CommandLine line =
+        Parse({"edit", "--component", "/tmp/T.component", "--kit", "k.tkpl", "--set", "4=3", "--midi", "a.mid",
+               "--audio", "none", "--headless", "--control", "--trace", "t.txt", "--screenshot", "s.png", "--after",
+               "2.5", "--quit-after", "3", "--state-out", "state.plist", "--pad-name", "1=Snare"});
+    EXPECT_EQ(line.edit.componentPath, "/tmp/T.component");
+    EXPECT_EQ(line.editKit.kitPath, "k.tkpl");
+    EXPECT_EQ(line.editKit.stateOutPath, "state.plist");
+    ASSERT_EQ(line.editKit.padNames.size(), 1u);
+    EXPECT_EQ(line.editKit.padNames[0].name, "Snare");
+    ASSERT_EQ(line.editSettings.size(), 1u);
+    EXPECT_EQ(line.editSettings[0].id, 4u);
+    EXPECT_EQ(line.editSettings[0].value, 3.0f);
+    EXPECT_EQ(line.edit.midiPath, "a.mid");
+    EXPECT_EQ(line.edit.audio, tkhost::AudioChoice::None);
+    EXPECT_TRUE(line.edit.headless);
+    EXPECT_TRUE(line.edit.control);
+    EXPECT_EQ(line.edit.tracePath, "t.txt");
+    EXPECT_EQ(line.edit.screenshotPath, "s.png");
+    EXPECT_EQ(line.edit.screenshotAfter, 2.5);
+    EXPECT_TRUE(line.edit.quitAfterGiven);
+    EXPECT_EQ(line.edit.quitAfter, 3.0);
+
+    const CommandLine device = Parse({"edit", "--audio", "2"});
+    EXPECT_EQ(device.edit.audio, tkhost::AudioChoice::Device);
+    EXPECT_EQ(device.edit.audioDevice, "2");
+    EXPECT_EQ(Parse({"devices"}).command, CommandLine::Command::Devices);
+}
+
+TEST(CommandLine, EditRefusesWhatItCannotUse)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"edit", "--after", "2"},                       // no --screenshot
+        {"edit", "--quit-after", "-1"},
+        {"edit", "--quit-after", "soon"},
+        {"edit", "--screenshot", "s.png", "--after", "inf"},
+        {"edit", "--audio", ""},
+        {"edit", "--audio"},
+        {"edit", "--trace", ""},
+        {"edit", "--midi", ""},
+        {"edit", "--rate", "48000"},                    // not an edit option
+        {"edit", "--set", "5"},                         // no value
+        {"devices", "--all"},
+    };
+    for (const auto& arguments : bad) EXPECT_THROW(Parse(arguments), UsageError) << arguments.back();
+}

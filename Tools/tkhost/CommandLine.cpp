@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "EditCommandLine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -107,6 +109,7 @@ public:
             throw UsageError(option + " needs a value");
         return mArguments[mNext++];
     }
+    std::size_t Position() const { return mNext; }
 
 private:
     const std::vector<std::string>& mArguments;
@@ -242,6 +245,19 @@ ValidateOptions ParseValidate(OptionReader& reader)
 
 } // namespace
 
+bool ParseSharedOption(const std::string& option, const std::vector<std::string>& arguments, std::size_t& next,
+                       KitOptions& kit, std::vector<ParameterSetting>& settings)
+{
+    OptionReader reader(arguments, next);
+    bool known = true;
+    if (option == "--set")
+        settings.push_back(ParseSetting(reader.Value(option)));
+    else
+        known = ParseKitOption(option, reader, kit);
+    next = reader.Position();
+    return known;
+}
+
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
 {
     CommandLine line;
@@ -265,6 +281,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments)
         line.command = Command::Validate;
         if (!asksForHelp())
             line.validate = ParseValidate(reader);
+    } else if (command == "edit") {
+        line.command = Command::Edit;
+        if (!asksForHelp())
+            ParseEditOptions(arguments, 1, line.edit, line.editKit, line.editSettings);
+    } else if (command == "devices") {
+        line.command = Command::Devices;
+        if (!asksForHelp() && arguments.size() > 1)
+            throw UsageError("devices: unknown option '" + arguments[1] + "'");
     } else if (command == "-h" || command == "--help" || command == "help") {
         line.command = Command::Help;
     } else if (command == "--version") {
@@ -286,11 +310,17 @@ const char* UsageText()
            "                     [--component PATH] [KIT OPTIONS]\n"
            "       tkhost params [--set ID=VALUE|NAME=VALUE]... [--component PATH] [KIT OPTIONS]\n"
            "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
+           "       tkhost edit [--component PATH] [KIT OPTIONS] [--set ID=VALUE]... [--midi FILE]\n"
+           "                   [--audio auto|none|DEVICE] [--headless] [--control] [--trace FILE]\n"
+           "                   [--screenshot FILE [--after SECONDS]] [--quit-after SECONDS]\n"
+           "       tkhost devices   (the sound outputs --audio can name)\n"
            "       tkhost [COMMAND] --help | tkhost --version\n"
-           "kit options (pads N are 0, 1, 2; loads before the run, saves after it):\n"
+           "kit options (pads N are 0, 1, 2; loads before the run, saves after it or when the editor closes):\n"
            "  --state-in FILE  --kit FILE.tkpl  --pad N=FILE.tkpp  --pad-keys (pad loads take the MIDI keys)\n"
            "  --kit-name NAME  --pad-name N=NAME  --global-volume GAIN  --midi-channel 0..16\n"
-           "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n";
+           "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n"
+           "edit --control reads commands on standard input, one answer line each (a block ends with ok):\n"
+           "  views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png | wait SECONDS | quit\n";
 }
 
 namespace {
@@ -318,6 +348,22 @@ constexpr const char* kValidateHelp =
     "  --component PATH  the component bundle\n"
     "  --quick           fewer rates, block sizes and fuzz rounds\n"
     "  --seed N          the seed of the random choices (otherwise drawn and printed)\n";
+constexpr const char* kEditHelp =
+    "tkhost edit: the instrument's editor in a window, the instrument playing at real time\n"
+    "  --component PATH        the component bundle\n"
+    "  --set ID=VALUE          set parameters first, as for render\n"
+    "  --midi FILE.mid         play this file in a loop (default: the demo pattern in a loop)\n"
+    "  --audio auto|none|DEV   the sound output: the default device, none (a silent sink paced by the\n"
+    "                          clock), or a device tkhost devices lists (default auto)\n"
+    "  --headless              draw the window off screen (for screenshots and checks)\n"
+    "  --control               read commands on standard input, one answer line each (a block ends with ok):\n"
+    "                          views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png |\n"
+    "                          wait SECONDS | quit\n"
+    "  --trace FILE            write each parameter set, gesture and property set the editor makes\n"
+    "  --screenshot FILE.png   write the window's contents (after --after SECONDS, default 1)\n"
+    "  --quit-after SECONDS    close the editor after this long\n"
+    "  --state-out FILE        save the instrument's state when the editor closes\n";
+constexpr const char* kDevicesHelp = "tkhost devices: the sound outputs that tkhost edit --audio can name\n";
 constexpr const char* kKitHelp =
     "kit options of render and params (pads N are 0, 1, 2; loads before the run, saves after it):\n"
     "  --state-in FILE        restore a saved state      --state-out FILE        save the state\n"
@@ -339,11 +385,16 @@ std::string HelpText(CommandLine::Command topic)
         return std::string(kParamsHelp) + kKitHelp;
     case CommandLine::Command::Validate:
         return kValidateHelp;
+    case CommandLine::Command::Edit:
+        return std::string(kEditHelp) + kKitHelp;
+    case CommandLine::Command::Devices:
+        return kDevicesHelp;
     case CommandLine::Command::Help:
     case CommandLine::Command::Version:
         break;
     }
-    return std::string(UsageText()) + "\n" + kRenderHelp + "\n" + kParamsHelp + "\n" + kValidateHelp + "\n" + kKitHelp;
+    return std::string(UsageText()) + "\n" + kRenderHelp + "\n" + kParamsHelp + "\n" + kValidateHelp + "\n" +
+           kEditHelp + "\n" + kDevicesHelp + "\n" + kKitHelp;
 }
 
 std::string VersionText()

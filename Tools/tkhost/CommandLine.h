@@ -1,6 +1,8 @@
 // The command line of tkhost: its commands and their options.
 #pragma once
 
+#include "EditOptions.h"
+
 #include <AudioUnit/AudioUnit.h>
 
 #include <cstdint>
@@ -92,19 +94,29 @@ struct ValidateOptions {
 };
 
 struct CommandLine {
-    enum class Command { Render, Params, Validate, Help, Version };
+    enum class Command { Render, Params, Validate, Edit, Devices, Help, Version };
     Command command = Command::Help;
     // For Help: the command whose options are asked for (Help itself for all of them).
     Command helpTopic = Command::Help;
     RenderOptions render;
     ParamsOptions params;
     ValidateOptions validate;
+    EditOptions edit;
+    // The edit command's component-wide options (kit options and --set).
+    KitOptions editKit;
+    std::vector<ParameterSetting> editSettings;
 
     // Throws UsageError for an unknown command or option, a missing or malformed
     // value, or a value out of range. --help (or -h) among a command's options asks
     // for that command's help.
     static CommandLine Parse(const std::vector<std::string>& arguments);
 };
+
+// For commands parsed in files of their own: a kit option or --set at
+// arguments[next - 1], its value taken from arguments[next] (next moves past it).
+// False for any other option.
+bool ParseSharedOption(const std::string& option, const std::vector<std::string>& arguments, std::size_t& next,
+                       KitOptions& kit, std::vector<ParameterSetting>& settings);
 
 // The text printed after a usage error: every command's synopsis.
 const char* UsageText();

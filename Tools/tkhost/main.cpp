@@ -1,5 +1,7 @@
 // tkhost: runs the instrument from the command line.
 #include "CommandLine.h"
+#include "DevicesCommand.h"
+#include "EditCommand.h"
 #include "InstrumentSession.h"
 #include "ParamsCommand.h"
 #include "RenderCommand.h"
@@ -20,6 +22,10 @@ int main(int argc, char** argv)
             return ParamsCommand::Run(line.params, std::cout, std::cerr);
         case CommandLine::Command::Validate:
             return ValidateCommand::Run(line.validate, std::cout);
+        case CommandLine::Command::Edit:
+            return EditCommand::Run(line.edit, line.editKit, line.editSettings, std::cout, std::cerr);
+        case CommandLine::Command::Devices:
+            return DevicesCommand::Run(std::cout);
         case CommandLine::Command::Help:
             std::cout << HelpText(line.helpTopic);
             return 0;

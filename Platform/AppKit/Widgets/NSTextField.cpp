@@ -20,7 +20,8 @@ NSClassTable<NSTextField> NSTextField::classTable()
                         {"textDidChange:", &NSTextField::textDidChange},
                         {"textShouldEndEditing:", &NSTextField::textShouldEndEditing},
                         {"textDidEndEditing:", &NSTextField::textDidEndEditing},
-                        {"selectText:", &NSTextField::selectText}}};
+                        {"selectText:", &NSTextField::selectText}},
+            .outlets = {{"delegate", &NSTextField::mDelegate}}};
 }
 
 Class NSTextField::cellClass() { return NSTextFieldCell::classObject(); }

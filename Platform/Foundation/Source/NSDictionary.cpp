@@ -2,10 +2,46 @@
 
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAutoreleasePool.h>
+#include <Foundation/NSBridge.h>
 #include <Foundation/NSException.h>
 #include <Foundation/NSMutableArray.h>
 #include <Foundation/NSMutableDictionary.h>
 #include <Foundation/NSMutableString.h>
+
+#include <CoreFoundation/CFRef.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+CFRef<CFURLRef> FileURL(NSString* path)
+{
+    if (!path || path->length() == 0) return CFRef<CFURLRef>();
+    return CFRef<CFURLRef>(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, path->cfString(), kCFURLPOSIXPathStyle, false));
+}
+
+// The dictionary a property-list file holds, as Foundation objects; nil for anything else.
+NSMutableDictionary* ReadDictionaryFile(NSString* path)
+{
+    CFRef<CFURLRef> url = FileURL(path);
+    struct stat info {};
+    // Only a regular file: a pipe or a device would block or never end.
+    if (!url || ::stat(path->fileSystemRepresentation(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kCFPropertyListMaxBytes)
+        return nil;
+    CFRef<CFDataRef> data;
+    SInt32 error = 0;
+    if (!CFURLCreateDataAndPropertiesFromResource(kCFAllocatorDefault, url.get(), data.Adopt(), nullptr, nullptr,
+                                                  &error) ||
+        !data)
+        return nil;
+    CFRef<CFPropertyListRef> list(
+        CFPropertyListCreateWithData(kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID()) return nil;
+    return dynamic_cast<NSMutableDictionary*>(NSObjectFromPropertyList(list.get()));
+}
+
+} // namespace
 
 NSDictionary* NSDictionary::dictionary() { return NSAutorelease(allocInit()); }
 
@@ -37,6 +73,20 @@ NSDictionary* NSDictionary::dictionaryWithObjectsForKeys(NSArray* objects, NSArr
 NSDictionary* NSDictionary::dictionaryWithDictionary(NSDictionary* other)
 {
     return NSAutorelease(alloc()->initWithDictionary(other));
+}
+
+NSDictionary* NSDictionary::dictionaryWithContentsOfFile(NSString* path) { return ReadDictionaryFile(path); }
+
+BOOL NSDictionary::writeToFile(NSString* path, BOOL) const
+{
+    CFRef<CFURLRef> url = FileURL(path);
+    if (!url) return NO;
+    CFRef<CFPropertyListRef> list(NSCreatePropertyListFromObject(const_cast<NSDictionary*>(this)));
+    if (!list) return NO;
+    CFRef<CFDataRef> data(
+        CFPropertyListCreateData(kCFAllocatorDefault, list.get(), kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    SInt32 error = 0;
+    return data && CFURLWriteDataAndPropertiesToResource(url.get(), data.get(), nullptr, &error);
 }
 
 NSDictionary* NSDictionary::initWithDictionary(NSDictionary* other)

@@ -11,6 +11,12 @@ NSMutableDictionary* NSMutableDictionary::dictionaryWithDictionary(NSDictionary*
     return NSAutorelease(made);
 }
 
+NSMutableDictionary* NSMutableDictionary::dictionaryWithContentsOfFile(NSString* path)
+{
+    // The reader makes mutable dictionaries.
+    return dynamic_cast<NSMutableDictionary*>(NSDictionary::dictionaryWithContentsOfFile(path));
+}
+
 void NSMutableDictionary::setObject(id object, id key) { store(key, object); }
 
 void NSMutableDictionary::removeObjectForKey(id key)

@@ -140,6 +140,14 @@ const NSOutlet* NSClass::outletForName(std::string_view name) const noexcept
     return found == mOutlets.end() ? nullptr : found->second;
 }
 
+std::vector<std::string> NSClass::outletNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, outlet] : mOutlets) names.emplace_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 Class NSRegisterClass(std::unique_ptr<NSClass> cls)
 {
     ClassRegistry& registry = Registry();

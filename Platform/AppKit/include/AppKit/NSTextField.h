@@ -10,7 +10,8 @@
 // notification), the field as object and "NSFieldEditor" in userInfo).
 // control:textShouldBeginEditing:, controlTextDidBeginEditing: and
 // controlTextDidChange: are sent likewise. Delegate messages go only where the
-// delegate's class lists them.
+// delegate's class lists them. An interface file sets the delegate through the
+// field's outlet "delegate".
 #pragma once
 
 #include <AppKit/NSControl.h>

@@ -187,6 +187,9 @@ public:
     const NSMethod* methodForSelector(SEL selector) const noexcept;
     BOOL instancesRespondToSelector(SEL selector) const noexcept { return methodForSelector(selector) != nullptr; }
     const NSOutlet* outletForName(std::string_view name) const noexcept;
+    // This layer's own, for checks of interface files: every outlet name, own and
+    // inherited, in name order.
+    std::vector<std::string> outletNames() const;
 
 private:
     std::string mName;

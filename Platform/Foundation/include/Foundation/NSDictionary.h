@@ -23,6 +23,18 @@ public:
 
     NSDictionary* initWithDictionary(NSDictionary* other);
 
+    // Files holding one XML property list. Reading answers an autoreleased dictionary
+    // (its arrays and dictionaries mutable), or nil when the path names no regular
+    // file, the file is larger than a property list may be (kCFPropertyListMaxBytes),
+    // does not parse, holds something other than a dictionary at its root, or holds
+    // data (which has no Foundation counterpart here).
+    static NSDictionary* dictionaryWithContentsOfFile(NSString* path);
+    // Writes the dictionary as an XML property list; NO when it holds anything but
+    // strings, numbers, arrays and dictionaries with string keys, or when the file
+    // cannot be written. The write always goes through a temporary file renamed over
+    // the target, so whatever atomically says a failed write leaves the old file.
+    BOOL writeToFile(NSString* path, BOOL atomically) const;
+
     NSUInteger count() const noexcept { return mEntries.size(); }
     id objectForKey(id key) const; // nil when absent
     NSArray* allKeys() const;   // autoreleased, insertion order

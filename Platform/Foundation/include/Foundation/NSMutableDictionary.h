@@ -7,6 +7,8 @@ public:
     static NSMutableDictionary* dictionary();
     static NSMutableDictionary* dictionaryWithCapacity(NSUInteger capacity);
     static NSMutableDictionary* dictionaryWithDictionary(NSDictionary* other);
+    // As NSDictionary's: nil, or an autoreleased mutable dictionary.
+    static NSMutableDictionary* dictionaryWithContentsOfFile(NSString* path);
 
     // Replaces the value of an equal key; nil raises NSInvalidArgumentException.
     void setObject(id object, id key);

@@ -1,0 +1,208 @@
+// A stand-in editor bundle for the tkhost edit tests, in the place of the instrument's
+// editor: its factory has the class name the instrument names, and its view behaves as
+// the editor does where tkhost meets it. It listens to the unit and polls its meters
+// from a timer, stopping both when it leaves its window or its superview; it binds one
+// control to a parameter (parameterIDForView:); the control, when clicked, sends what
+// the editor's controls send, as does a change of the watched parameter.
+#include "StandInEditor.h"
+
+#include <TarvokinelleProperties.h>
+
+#include <AudioToolbox/AudioUnitUtilities.h>
+#include <AudioUnit/AUCocoaUIView.h>
+#include <AudioUnit/AUViewParameterBinding.h>
+
+#include <AppKit/NSColor.h>
+#include <AppKit/NSControl.h>
+#include <AppKit/NSEvent.h>
+#include <AppKit/NSGraphics.h>
+#include <AppKit/NSView.h>
+
+#include <Foundation/NSBundle.h>
+#include <Foundation/NSTimer.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using namespace TarvokinelleProperty;
+
+constexpr NSTimeInterval kMeterSeconds = 0.05;
+
+NSRect Rect(const double (&r)[4]) { return NSMakeRect(r[0], r[1], r[2], r[3]); }
+
+// Sends a change of the tuning as the editor's controllers do: begin, set, end, with
+// the editor's listener as the sender; then a property the editor sets.
+void SendTuningUp(AudioUnit unit, AUEventListenerRef sender)
+{
+    AudioUnitParameter parameter{unit, kStandInBoundParameter, kAudioUnitScope_Global, 0};
+    AudioUnitParameterValue tuning = 0;
+    AudioUnitGetParameter(unit, kStandInBoundParameter, kAudioUnitScope_Global, 0, &tuning);
+    AudioUnitEvent gesture{};
+    gesture.mArgument.mParameter = parameter;
+    gesture.mEventType = kAudioUnitEvent_BeginParameterChangeGesture;
+    AUEventListenerNotify(sender, nullptr, &gesture);
+    AUParameterSet(sender, nullptr, &parameter, std::min(tuning + 1.0f, 12.0f), 0);
+    gesture.mEventType = kAudioUnitEvent_EndParameterChangeGesture;
+    AUEventListenerNotify(sender, nullptr, &gesture);
+    CFStringRef name = CFStringCreateWithCString(nullptr, kStandInKitName, kCFStringEncodingUTF8);
+    AudioUnitSetProperty(unit, kProperty_KitName, kAudioUnitScope_Global, 0, &name, sizeof name);
+    CFRelease(name);
+}
+
+} // namespace
+
+class StandInTuningControl : public NSSubclass<StandInTuningControl, NSControl> {
+public:
+    void mouseDown(NSEvent*) override
+    {
+        if (mUnit) SendTuningUp(mUnit, mSender);
+    }
+    void drawRect(NSRect) override
+    {
+        NSColor::colorWithDeviceRed(0.9, 0.8, 0.1, 1)->setFill();
+        NSRectFill(bounds());
+    }
+    AudioUnit mUnit = nullptr;
+    AUEventListenerRef mSender = nullptr;
+};
+
+class StandInPanel : public NSSubclass<StandInPanel, NSView> {
+public:
+    void drawRect(NSRect) override
+    {
+        NSColor::colorWithDeviceRed(0.1, 0.1, 0.15, 1)->setFill();
+        NSRectFill(bounds());
+    }
+};
+
+class StandInEditorView : public NSSubclass<StandInEditorView, NSView> {
+public:
+    static NSClassTable<StandInEditorView> classTable()
+    {
+        return {.methods = {{"poll:", &StandInEditorView::poll},
+                            {kAUViewParameterIDForView, &StandInEditorView::parameterIDForView}}};
+    }
+
+    StandInEditorView* initWithUnit(AudioUnit unit)
+    {
+        if (!NSView::initWithFrame(NSMakeRect(0, 0, kStandInWidth, kStandInHeight))) return nil;
+        mUnit = unit;
+        NSView* panel = StandInPanel::alloc()->initWithFrame(Rect(kStandInPanel));
+        mControl = static_cast<StandInTuningControl*>(StandInTuningControl::alloc()->initWithFrame(Rect(kStandInControl)));
+        panel->addSubview(mControl);
+        mControl->release();
+        addSubview(panel);
+        panel->release();
+        NSView* hidden = StandInPanel::alloc()->initWithFrame(Rect(kStandInHiddenPanel));
+        hidden->setHidden(YES);
+        addSubview(hidden);
+        hidden->release();
+        start();
+        return this;
+    }
+
+    SInt64 parameterIDForView(NSView* view) { return view == mControl ? SInt64{kStandInBoundParameter} : -1; }
+
+    void poll(NSTimer*)
+    {
+        std::array<Float32, 8> meters{};
+        UInt32 size = sizeof meters;
+        if (AudioUnitGetProperty(mUnit, kProperty_PeakMeters, kAudioUnitScope_Global, 0, meters.data(), &size) == noErr)
+            mLevel = std::max(meters[0], meters[1]);
+    }
+
+    void drawRect(NSRect) override
+    {
+        // The velocity curve shows in the red: -2 none, 6 full.
+        const double red = std::clamp((mCurve + 2.0) / 8.0, 0.0, 1.0);
+        NSColor::colorWithDeviceRed(red, 0.3, 0.5, 1)->setFill();
+        NSRectFill(bounds());
+    }
+
+    // As the editor does: the timer and the listener stop when the view leaves its
+    // window, and when it is taken out of its superview.
+    void viewWillMoveToWindow(NSWindow* window) override
+    {
+        if (!window) stop();
+        NSView::viewWillMoveToWindow(window);
+    }
+    void removeFromSuperview() override
+    {
+        stop();
+        NSView::removeFromSuperview();
+    }
+
+protected:
+    void dealloc() override
+    {
+        stop();
+        NSView::dealloc();
+    }
+
+private:
+    static void Heard(void* self, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue value)
+    {
+        auto* view = static_cast<StandInEditorView*>(self);
+        if (event->mEventType != kAudioUnitEvent_ParameterValueChange) return;
+        view->mCurve = value;
+        view->setNeedsDisplay(YES);
+        SendTuningUp(view->mUnit, view->mListener);
+    }
+
+    void start()
+    {
+        if (AUEventListenerCreate(Heard, this, CFRunLoopGetCurrent(), kCFRunLoopDefaultMode, 0.05f, 0.05f,
+                                  &mListener) == noErr) {
+            AudioUnitEvent event{};
+            event.mEventType = kAudioUnitEvent_ParameterValueChange;
+            event.mArgument.mParameter = {mUnit, kStandInWatchedParameter, kAudioUnitScope_Global, 0};
+            AUEventListenerAddEventType(mListener, this, &event);
+        }
+        AudioUnitGetParameter(mUnit, kStandInWatchedParameter, kAudioUnitScope_Global, 0, &mCurve);
+        mControl->mUnit = mUnit;
+        mControl->mSender = mListener;
+        mTimer = NSRetain(NSTimer::scheduledTimerWithTimeInterval(kMeterSeconds, this, sel("poll:"), nil, YES));
+    }
+
+    void stop()
+    {
+        if (mTimer) {
+            mTimer->invalidate();
+            mTimer->release();
+            mTimer = nil;
+        }
+        if (mListener) {
+            AUListenerDispose(mListener);
+            mListener = nullptr;
+        }
+        if (mControl) mControl->mUnit = nullptr;
+    }
+
+    AudioUnit mUnit = nullptr;
+    AUEventListenerRef mListener = nullptr;
+    NSTimer* mTimer = nil; // retained; it retains the view until invalidated
+    StandInTuningControl* mControl = nil;
+    AudioUnitParameterValue mCurve = 0;
+    Float32 mLevel = 0;
+};
+
+class Tarvokinelle_ViewFactory : public NSSubclass<Tarvokinelle_ViewFactory, NSObject> {
+public:
+    static NSClassTable<Tarvokinelle_ViewFactory> classTable()
+    {
+        return {.methods = {{kAUCocoaUIBaseInterfaceVersion, &Tarvokinelle_ViewFactory::interfaceVersion},
+                            {kAUCocoaUIBaseViewForAudioUnit, &Tarvokinelle_ViewFactory::uiViewForAudioUnit}}};
+    }
+    UInt32 interfaceVersion() const { return 0; }
+    NSView* uiViewForAudioUnit(AudioUnit unit, NSSize)
+    {
+        return unit ? NSAutorelease(StandInEditorView::alloc()->initWithUnit(unit)) : nil;
+    }
+};
+
+extern "C" __attribute__((visibility("default"))) void NSBundleRegisterClasses()
+{
+    NSRegisterClasses<Tarvokinelle_ViewFactory, StandInEditorView, StandInPanel, StandInTuningControl>();
+}
