@@ -1,0 +1,11 @@
+// The buttons, the segment switch, the selectors, the pad trigger button and the check
+// and up-down buttons, findable by name for the interface files.
+#include "TaVo_BundleClasses.h"
+#include "TaVo_OnOffButton.h"
+#include "TaVo_PowerButton.h"
+#include "TaVo_PushButton.h"
+#include "TaVo_SoloButton.h"
+#include "TaVo_TargetButton.h"
+
+const TaVo_BundleClasses::Group kButtonClasses(
+    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton>);
