@@ -5,7 +5,8 @@
 #include "TaVo_PowerButton.h"
 #include "TaVo_PushButton.h"
 #include "TaVo_SoloButton.h"
+#include "TaVo_Switch.h"
 #include "TaVo_TargetButton.h"
 
 const TaVo_BundleClasses::Group kButtonClasses(
-    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton>);
+    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton, TaVo_Switch>);
