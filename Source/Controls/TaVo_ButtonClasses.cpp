@@ -1,6 +1,8 @@
 // The buttons, the segment switch, the selectors, the pad trigger button and the check
 // and up-down buttons, findable by name for the interface files.
 #include "TaVo_BundleClasses.h"
+#include "TaVo_FramedSelector.h"
+#include "TaVo_GridSelector.h"
 #include "TaVo_OnOffButton.h"
 #include "TaVo_PowerButton.h"
 #include "TaVo_PushButton.h"
@@ -9,4 +11,4 @@
 #include "TaVo_TargetButton.h"
 
 const TaVo_BundleClasses::Group kButtonClasses(
-    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton, TaVo_Switch>);
+    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton, TaVo_Switch, TaVo_FramedSelector, TaVo_GridSelector>);
