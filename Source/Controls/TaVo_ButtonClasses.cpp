@@ -4,6 +4,7 @@
 #include "TaVo_FramedSelector.h"
 #include "TaVo_GridSelector.h"
 #include "TaVo_OnOffButton.h"
+#include "TaVo_PadTriggerButton.h"
 #include "TaVo_PowerButton.h"
 #include "TaVo_PushButton.h"
 #include "TaVo_SoloButton.h"
@@ -11,4 +12,4 @@
 #include "TaVo_TargetButton.h"
 
 const TaVo_BundleClasses::Group kButtonClasses(
-    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton, TaVo_Switch, TaVo_FramedSelector, TaVo_GridSelector>);
+    "buttons", NSRegisterClasses<TaVo_OnOffButton, TaVo_PowerButton, TaVo_SoloButton, TaVo_PushButton, TaVo_TargetButton, TaVo_Switch, TaVo_FramedSelector, TaVo_GridSelector, TaVo_PadTriggerButton>);

@@ -6,6 +6,7 @@
 #include <AppKit/AppKit.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,23 @@ public:
     }
     void rightClickCell(NSInteger cell) { add("rightClickCell:", cell); }
     void currentHighlightCell(NSInteger cell) { add("currentHighlightCell:", cell); }
-    void mouseLeavingFrame() { messages.push_back("mouseLeavingFrame"); }
-    void padTriggerShiftClick() { messages.push_back("padTriggerShiftClick"); }
-    void padTriggerShiftAlternateClick() { messages.push_back("padTriggerShiftAlternateClick"); }
-    void padTriggerCommandClick() { messages.push_back("padTriggerCommandClick"); }
+    void mouseLeavingFrame() { add("mouseLeavingFrame"); }
+    void padTriggerShiftClick() { add("padTriggerShiftClick"); }
+    void padTriggerShiftAlternateClick() { add("padTriggerShiftAlternateClick"); }
+    void padTriggerCommandClick() { add("padTriggerCommandClick"); }
     void padTriggerMovePad(NSInteger pad) { add("padTriggerMovePad:", pad); }
     void padTriggerCopyPad(NSInteger pad) { add("padTriggerCopyPad:", pad); }
 
     std::vector<std::string> messages;
+    // Runs inside each message, after it is written down.
+    std::function<void()> onMessage;
 
 private:
-    void add(const char* selector, NSInteger value)
+    void add(const char* selector, NSInteger value) { add((std::string(selector) + " " + std::to_string(value)).c_str()); }
+    void add(const char* message)
     {
-        messages.push_back(std::string(selector) + " " + std::to_string(value));
+        messages.push_back(message);
+        if (onMessage) onMessage();
     }
 };
 
