@@ -69,7 +69,6 @@ public:
 protected:
     void dealloc() override;
 
-private:
     void renderLayers(CGContextRef port);
     // The cell under a point of the view; NO where there is none.
     BOOL cellAtPoint(NSPoint point, NSInteger* cell) const;

@@ -75,7 +75,6 @@ public:
 protected:
     void dealloc() override;
 
-private:
     // The drag image: the pad half transparent with "copy" or "move" on it; owned.
     NSImage* makeDragImage();
     void drawText(NSString* text, double y);

@@ -33,7 +33,6 @@ public:
 protected:
     void dealloc() override;
 
-private:
     static constexpr std::size_t kHalves = 2;
 
     NSRect viewRect{};
