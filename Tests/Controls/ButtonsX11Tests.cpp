@@ -11,7 +11,7 @@
 
 #include "support/ActionLog.h"
 #include "support/DelegateLog.h"
-#include "support/WindowPixels.h"
+#include "support/ColourPixels.h"
 
 #include <AppKit/AppKit.h>
 

@@ -6,7 +6,7 @@
 #include "support/ActionLog.h"
 #include "support/ControlWindow.h"
 #include "support/DelegateLog.h"
-#include "support/WindowPixels.h"
+#include "support/ColourPixels.h"
 
 #include <cmath>
 

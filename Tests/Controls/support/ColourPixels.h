@@ -1,5 +1,6 @@
-// Expected window pixels: a colour drawn over the window's grey background (or over
-// another colour), as 0xAARRGGBB, and a comparison with a tolerance per channel.
+// Expected window pixels for the button group's tests: a colour (components and
+// alpha) drawn over the window's grey background or over another colour, packed as
+// 0xAARRGGBB, and a comparison with a tolerance per channel.
 #pragma once
 
 #include <AppKit/AppKit.h>
