@@ -21,13 +21,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class Sliders : public ControlWindowTest {
 protected:
-    template <class Control> Control* make(NSRect frame)
-    {
-        auto* made = place(static_cast<Control*>(Control::alloc()->initWithFrame(frame)));
-        TkEventDriver::runLoop();
-        return made;
-    }
-    static NSPoint in(NSView* view, double x, double y) { return view->convertPointToView(NSMakePoint(x, y), nil); }
     NSPoint outside() const { return NSMakePoint(195, 195); }
     std::vector<AutomationGesture>& codes() { return log->codes; }
     std::vector<float>& values() { return log->values; }
@@ -308,14 +301,6 @@ TEST_F(XYController, TheHandleSitsWhereBothValuesPutItAndValuesHoldTheirRange)
 
 // The dial, 60 × 60 from 0 to 100: a point at angle a clockwise from the top maps to
 // 100 a / 360.
-// Notes the dial's value as its target hears it, inside each action.
-class DialTarget : public NSSubclass<DialTarget, NSObject> {
-public:
-    static NSClassTable<DialTarget> classTable() { return {.methods = {{"turned:", &DialTarget::turned}}}; }
-    void turned(id sender) { heard.push_back(static_cast<NSControl*>(sender)->floatValue()); }
-    std::vector<float> heard;
-};
-
 class CircularSlider : public Sliders {
 protected:
     void SetUp() override
@@ -324,14 +309,6 @@ protected:
         dial = make<PV_CircularSlider>(NSMakeRect(40, 40, 60, 60));
         dial->setSliderType(NSCircularSlider);
         dial->setMaxValue(100);
-        target = DialTarget::allocInit();
-        dial->setTarget(target);
-        dial->setAction(sel("turned:"));
-    }
-    void TearDown() override
-    {
-        target->release();
-        Sliders::TearDown();
     }
     NSPoint atAngle(double degrees) const
     {
@@ -339,7 +316,6 @@ protected:
         return in(dial, 30 + 20 * std::sin(a), 30 + 20 * std::cos(a));
     }
     PV_CircularSlider* dial = nullptr;
-    DialTarget* target = nullptr;
 };
 
 TEST_F(CircularSlider, APressSetsTheValueAtThePointersAngle)
@@ -360,8 +336,8 @@ TEST_F(CircularSlider, ADragStepAcrossTheSeamIsPutBackBeforeTheActionGoes)
     user.dragTo(atAngle(300)); // back down the same side
     EXPECT_NEAR(dial->floatValue(), 300 / 3.6, 1e-3);
     user.mouseUp(atAngle(300));
-    ASSERT_EQ(target->heard.size(), 3u);
-    EXPECT_NEAR(target->heard[1], 340 / 3.6, 1e-3) << "the put-back value is what the target hears";
+    ASSERT_EQ(values().size(), 3u);
+    EXPECT_NEAR(values()[1], 340 / 3.6, 1e-3) << "the put-back value is what the target hears";
 
     user.mouseDown(atAngle(10)); // 2.8
     user.dragTo(atAngle(350));   // 97.2: across, put back

@@ -1,6 +1,6 @@
 // The target of the controls in the tests: receives "changed:" and writes down, for
-// each action, its sender, the sender's gesture code and value as the controllers
-// read them inside the action, and, through note, whatever else the test reads from
+// each action, its sender, the sender's gesture code (99 for a toolkit control) and
+// value as the controllers read them inside the action, and, through note, whatever else the test reads from
 // the sender there.
 #pragma once
 
@@ -18,9 +18,10 @@ public:
     void changed(id sender)
     {
         auto* control = dynamic_cast<TaVo_BaseControl*>(sender);
+        auto* toolkitControl = dynamic_cast<NSControl*>(sender);
         senders.push_back(sender);
         codes.push_back(control ? control->getAutomationGesture() : 99u);
-        values.push_back(control ? control->floatValue() : -1.0f);
+        values.push_back(toolkitControl ? toolkitControl->floatValue() : -1.0f);
         notes.push_back(note ? note(sender) : std::string());
     }
     // Aims a control at the log.
