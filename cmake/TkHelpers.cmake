@@ -37,6 +37,28 @@ function(tk_add_test name)
         PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
+# tk_add_tests_per_file(PREFIX [EXCLUDE a.cpp ...] [SOURCES b.cpp ...] LIBS lib ... [INCLUDES dir ...])
+# One test program PREFIX_<name> per *Tests.cpp file of the current source folder (but
+# those named in EXCLUDE), each with the SOURCES beside it and the folder on its include
+# path; a file named *ThreadTests.cpp makes a program the ThreadSanitizer run takes.
+function(tk_add_tests_per_file prefix)
+    cmake_parse_arguments(P "" "" "EXCLUDE;SOURCES;LIBS;INCLUDES" ${ARGN})
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+    foreach(file ${files})
+        get_filename_component(name ${file} NAME_WE)
+        get_filename_component(leaf ${file} NAME)
+        if(leaf IN_LIST P_EXCLUDE)
+            continue()
+        endif()
+        set(labels unit)
+        if(name MATCHES "ThreadTests$")
+            set(labels tsan)
+        endif()
+        tk_add_test(${prefix}_${name} SOURCES ${file} ${P_SOURCES} LIBS ${P_LIBS} LABELS ${labels})
+        target_include_directories(${prefix}_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${P_INCLUDES})
+    endforeach()
+endfunction()
+
 # tk_add_test_bundle(NAME EXTENSION ext SOURCES a.cpp ... LIBS lib ... INFO_PLIST file.in)
 # A loadable bundle for tests, built in the current binary folder:
 #   NAME.<ext>/Contents/{Info.plist, x86_64-linux/NAME.so}
