@@ -395,7 +395,8 @@ TEST_F(Panels, ASectionCaptionIsShadedFramedAndCaptionedTestUntilSet)
     const RGBA tab = Opaque(Style()->tabOnColor());
     for (double y : {1.0, 18.0}) {
         const double shade = 0.25 * (y + 0.5) / 20;
-        EXPECT_TRUE(PixelNear(pixel(header, 5, y), PixelOf(Opaque(tab[0] * (1 - shade), tab[1] * (1 - shade), tab[2] * (1 - shade)))))
+        const RGBA shaded = Opaque(tab[0] * (1 - shade), tab[1] * (1 - shade), tab[2] * (1 - shade));
+        EXPECT_TRUE(PixelNear(pixel(header, 5, y), PixelOf(shaded)))
             << y;
     }
     // The caption centred in the title rectangle, an eighth of its height up.

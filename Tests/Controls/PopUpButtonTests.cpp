@@ -274,7 +274,8 @@ TEST_F(PopUps, TheLampShowsItsStateUnlessAnythingIsInactive)
     };
     const std::uint32_t on = PixelOf(ColourOf(style->targetOnColor()));
     EXPECT_FALSE(PixelNear(lamp(), on, 3));
-    const std::uint32_t offExpected = Over(ColourOf(style->targetOffColor()->colorWithAlphaComponent(1)), 0.12, PixelIn(lfo, 17, 10));
+    const std::uint32_t offExpected =
+        Over(ColourOf(style->targetOffColor()->colorWithAlphaComponent(1)), 0.12, PixelIn(lfo, 17, 10));
     EXPECT_TRUE(PixelNear(lamp(), offExpected, 3));
     lfo->setToggleState(YES);
     EXPECT_TRUE(PixelNear(lamp(), on, 3));
@@ -440,7 +441,8 @@ TEST_F(PopUps, AnInterfaceFileMakesTheLibrarysCellWithItsSettings)
     window->display();
     const std::uint32_t under = PixelIn(models, 10, 3);
     EXPECT_TRUE(PixelNear(under, window->pixelAtPoint(NSMakePoint(150, 150)), 3)); // transparent: the window shows
-    EXPECT_TRUE(PixelNear(PixelIn(models, 106, 8), PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->labelColor())), 12)); // the arrow
+    const std::uint32_t label = PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->labelColor()));
+    EXPECT_TRUE(PixelNear(PixelIn(models, 106, 8), label, 12)); // the arrow
     nib->release();
 }
 

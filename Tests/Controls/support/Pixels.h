@@ -74,7 +74,8 @@ inline std::uint32_t Over(const RGBA& top, double alpha, std::uint32_t below)
 inline ::testing::AssertionResult PixelNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
 {
     for (int shift : {24, 16, 8, 0})
-        if (std::abs(static_cast<int>(actual >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)) > tolerance) {
+        if (std::abs(static_cast<int>(actual >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)) >
+            tolerance) {
             char text[64];
             std::snprintf(text, sizeof text, "pixel 0x%08X expected 0x%08X", static_cast<unsigned>(actual),
                           static_cast<unsigned>(expected));
