@@ -1,7 +1,8 @@
-// The whole instrument at 44.1 kHz stereo in 512-frame blocks, through the
-// audio-unit calls a host makes: (a) the demo pattern, (b) eight voices always
-// sounding across the three pads with filter, distortion, LFO2 and Env2 on. The
-// counter "realtime" is seconds of audio rendered per second of wall time.
+// The whole instrument at 44.1 kHz stereo in 512-frame blocks (and 64-frame
+// blocks), through the audio-unit calls a host makes: (a) the demo pattern,
+// (b) eight voices always sounding across the three pads with filter,
+// distortion, LFO2 and Env2 on. The counter "realtime" is seconds of audio
+// rendered per second of wall time.
 #include "DemoPattern.h"
 
 #include <AudioToolbox/AudioUnitUtilities.h>
@@ -19,12 +20,11 @@
 namespace {
 
 constexpr double kSampleRate = 44100.0;
-constexpr UInt32 kBlock = 512;
-
 class Session {
 public:
-    Session()
-        : mFormat(Host::MakeFloatStreamFormat(kSampleRate, 2, false)), mBuffers(mFormat, kBlock), mScheduler(16384)
+    explicit Session(UInt32 block)
+        : mBlock(block), mFormat(Host::MakeFloatStreamFormat(kSampleRate, 2, false)), mBuffers(mFormat, block),
+          mScheduler(16384)
     {
         std::string error;
         mBundle = Host::ComponentBundle::Open(TK_INSTRUMENT_BUNDLE, &error);
@@ -34,7 +34,7 @@ public:
         const Host::ComponentInfo* info = mBundle->Find(match);
         if (!info || Host::AudioUnitInstance::Open(mBundle, *info, &mInstance) != noErr)
             throw std::runtime_error("cannot open the instrument");
-        if (mInstance->SetStreamFormat(mFormat) != noErr || mInstance->SetMaximumFramesPerSlice(kBlock) != noErr ||
+        if (mInstance->SetStreamFormat(mFormat) != noErr || mInstance->SetMaximumFramesPerSlice(mBlock) != noErr ||
             mInstance->Initialize() != noErr)
             throw std::runtime_error("cannot initialise the instrument");
     }
@@ -45,24 +45,28 @@ public:
         AUParameterSet(nullptr, nullptr, &parameter, value, 0);
     }
 
+    UInt32 Block() const { return mBlock; }
+
     void RenderBlock()
     {
-        mScheduler.DeliverBlock(mSampleTime, kBlock, [&](UInt32 offset, const Host::MidiEvent& event) {
+        const UInt32 block = mBlock;
+        mScheduler.DeliverBlock(mSampleTime, block, [&](UInt32 offset, const Host::MidiEvent& event) {
             MusicDeviceMIDIEvent(mInstance->Unit(), event.status, event.data1, event.data2, offset);
         });
         AudioTimeStamp timeStamp{};
         timeStamp.mSampleTime = static_cast<Float64>(mSampleTime);
         timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(mInstance->Unit(), &flags, &timeStamp, 0, kBlock, mBuffers.Prepare(kBlock));
-        benchmark::DoNotOptimize(mBuffers.Sample(0, kBlock - 1));
-        mSampleTime += kBlock;
+        AudioUnitRender(mInstance->Unit(), &flags, &timeStamp, 0, block, mBuffers.Prepare(block));
+        benchmark::DoNotOptimize(mBuffers.Sample(0, block - 1));
+        mSampleTime += block;
     }
 
     Host::MidiScheduler& Scheduler() { return mScheduler; }
     std::int64_t SampleTime() const { return mSampleTime; }
 
 private:
+    UInt32 mBlock;
     AudioStreamBasicDescription mFormat;
     Host::RenderBufferList mBuffers;
     Host::MidiScheduler mScheduler;
@@ -71,17 +75,18 @@ private:
     std::int64_t mSampleTime = 0;
 };
 
-void ReportRealTime(benchmark::State& state)
+void ReportRealTime(benchmark::State& state, UInt32 block)
 {
-    state.counters["realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kSampleRate,
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) * block / kSampleRate,
                                                     benchmark::Counter::kIsRate);
 }
 
 void BM_TypicalPattern(benchmark::State& state)
 {
-    Session session;
+    Session session(static_cast<UInt32>(state.range(0)));
+    const UInt32 block = session.Block();
     const auto pattern = tkhost::DemoPattern::Events(kSampleRate);
-    const std::int64_t length = pattern.back().sampleTime + kBlock;
+    const std::int64_t length = pattern.back().sampleTime + block;
     std::int64_t patternStart = 0;
     for (auto _ : state) {
         if (session.SampleTime() >= patternStart) {
@@ -95,13 +100,14 @@ void BM_TypicalPattern(benchmark::State& state)
         }
         session.RenderBlock();
     }
-    ReportRealTime(state);
+    ReportRealTime(state, block);
 }
-BENCHMARK(BM_TypicalPattern)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TypicalPattern)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_EightVoicesEverySectionOn(benchmark::State& state)
 {
-    Session session;
+    Session session(static_cast<UInt32>(state.range(0)));
+    const UInt32 block = session.Block();
     for (UInt32 pad = 0; pad < 3; ++pad) {
         const UInt32 base = pad * 99;
         session.Announce(base + 7, 1);    // poly
@@ -125,7 +131,7 @@ void BM_EightVoicesEverySectionOn(benchmark::State& state)
     std::int64_t next = 2205;
     int count = 0;
     for (auto _ : state) {
-        while (next < session.SampleTime() + kBlock) {
+        while (next < session.SampleTime() + block) {
             session.Scheduler().ScheduleNoteOn(next, 0, static_cast<UInt8>(36 + count % 3),
                                                static_cast<UInt8>(80 + count % 40));
             next += 2205;
@@ -133,8 +139,8 @@ void BM_EightVoicesEverySectionOn(benchmark::State& state)
         }
         session.RenderBlock();
     }
-    ReportRealTime(state);
+    ReportRealTime(state, block);
 }
-BENCHMARK(BM_EightVoicesEverySectionOn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_EightVoicesEverySectionOn)->Arg(512)->Arg(64)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 } // namespace
