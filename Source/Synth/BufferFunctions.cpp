@@ -1,5 +1,6 @@
 #include "BufferFunctions.h"
 
+#include "FastMath.h"
 #include "LevelConstants.h"
 #include "SaturatingCast.h"
 
@@ -83,13 +84,13 @@ void lin2expBuffer(const double* in, double* out, double x0, double x1, double y
     const double logRatio = std::log(y1 / y0);
     const double invSpan = 1.0 / (x1 - x0);
     for (uint32_t i = 0; i < *frames; ++i)
-        out[i] = y0 * std::exp(logRatio * (in[i] - x0) * invSpan);
+        out[i] = y0 * fast_math::fastExp(logRatio * (in[i] - x0) * invSpan);
 }
 
 void expCurve96(double* x, const uint32_t* frames) noexcept
 {
     for (uint32_t i = 0; i < *frames; ++i)
-        x[i] = kLevelMinus96dB * std::exp(x[i] * kLnRange96dB);
+        x[i] = kLevelMinus96dB * fast_math::fastExp(x[i] * kLnRange96dB);
 }
 
 void diffProductBuffers(double* out, const double* a, const double* b,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FastMath.h"
 #include "LevelConstants.h"
 
 namespace {
@@ -68,7 +69,8 @@ void PeakingEq::Process(const double* in, double* out, const double* frequency,
                         double bandwidthOctaves, const double* gainDb,
                         const uint32_t* frames) noexcept
 {
-    if (*frames == 0)
+    const uint32_t n = *frames;
+    if (n == 0)
         return;
     if (!designed) {
         SetGain(gainDb[0]);
@@ -76,29 +78,112 @@ void PeakingEq::Process(const double* in, double* out, const double* frequency,
         UpdateProducts();
         designed = 1;
     }
-    for (uint32_t i = 0; i < *frames; ++i) {
-        bool changed = false;
-        if (gainDb[i] != lastGain) {
-            SetGain(gainDb[i]);
-            changed = true;
-        }
-        const double f = ClampFrequency(frequency[i]);
-        if (f != lastFrequency) {
-            SetFrequency(f, bandwidthOctaves);
-            changed = true;
-        }
-        if (changed)
-            UpdateProducts();
-        const double x = in[i];
-        const double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        out[i] = y;
+    for (uint32_t start = 0; start < n; start += kChunkFrames) {
+        const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+        ProcessChunk(in + start, out + start, frequency + start, bandwidthOctaves, gainDb + start, count);
     }
     x1 = flushed(x1);
     x2 = flushed(x2);
     y1 = flushed(y1);
     y2 = flushed(y2);
+}
+
+// The design of a frame depends on that frame's gain and clamped frequency
+// alone (the remembered values only say when to compute it), so a chunk whose
+// settings move is designed frame by frame in one pass, with the same
+// formulas as SetGain, SetFrequency and UpdateProducts.
+void PeakingEq::ProcessChunk(const double* in, double* out, const double* frequency,
+                             double bandwidthOctaves, const double* gainDb, uint32_t frames) noexcept
+{
+    double clamped[kChunkFrames];
+    bool gainMoves = false;
+    bool frequencyMoves = false;
+    double previousGain = lastGain;
+    double previousFrequency = lastFrequency;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double f = frequency[i];
+        clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
+        gainMoves |= gainDb[i] != previousGain;
+        frequencyMoves |= clamped[i] != previousFrequency;
+        previousGain = gainDb[i];
+        previousFrequency = clamped[i];
+    }
+
+    double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
+    if (!gainMoves && !frequencyMoves) {
+        const double k0 = b0, k1 = b1, k2 = b2, k3 = c1, k4 = c2;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double x = in[i];
+            const double y = k0 * x + k1 * sx1 + k2 * sx2 + k3 * sy1 + k4 * sy2;
+            sx2 = sx1;
+            sx1 = x;
+            sy2 = sy1;
+            sy1 = y;
+            out[i] = y;
+        }
+        x1 = sx1, x2 = sx2, y1 = sy1, y2 = sy2;
+        return;
+    }
+
+    double amplitudes[kChunkFrames];
+    double cosines[kChunkFrames];
+    double alphas[kChunkFrames];
+    if (gainMoves) {
+        for (uint32_t i = 0; i < frames; ++i)
+            amplitudes[i] = fast_math::fastExp(gainDb[i] * 0.025 * kLn10);
+    } else {
+        for (uint32_t i = 0; i < frames; ++i)
+            amplitudes[i] = amplitude;
+    }
+    if (frequencyMoves) {
+        const double bandwidthTerm = bandwidthOctaves * 0.5 * kLn2;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double w = DspUnitHeader::kTwoPi * clamped[i] * header.invSampleRate;
+            const double s = fast_math::fastSin(w);
+            cosines[i] = fast_math::fastCos(w);
+            alphas[i] = s * fast_math::fastSinhPositive(w * bandwidthTerm / s);
+        }
+        omega = DspUnitHeader::kTwoPi * clamped[frames - 1] * header.invSampleRate;
+        sinOmega = fast_math::fastSin(omega);
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) {
+            cosines[i] = cosOmega;
+            alphas[i] = alpha;
+        }
+    }
+
+    double k0[kChunkFrames], k1[kChunkFrames], k2[kChunkFrames], k3[kChunkFrames], k4[kChunkFrames];
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double alphaA = alphas[i] * amplitudes[i];
+        const double alphaOverA = alphas[i] / amplitudes[i];
+        const double a0 = 1.0 / (1.0 + alphaOverA);
+        k0[i] = (1.0 - alphaA) * a0;
+        k1[i] = -2.0 * cosines[i] * a0;
+        k2[i] = (1.0 + alphaA) * a0;
+        k3[i] = 2.0 * cosines[i] * a0;
+        k4[i] = (alphaOverA - 1.0) * a0;
+    }
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double x = in[i];
+        const double y = k0[i] * x + k1[i] * sx1 + k2[i] * sx2 + k3[i] * sy1 + k4[i] * sy2;
+        sx2 = sx1;
+        sx1 = x;
+        sy2 = sy1;
+        sy1 = y;
+        out[i] = y;
+    }
+    x1 = sx1, x2 = sx2, y1 = sy1, y2 = sy2;
+
+    const uint32_t last = frames - 1;
+    amplitude = amplitudes[last];
+    cosOmega = cosines[last];
+    alpha = alphas[last];
+    lastGain = gainDb[last];
+    lastFrequency = clamped[last];
+    invA0 = 1.0 / (1.0 + alpha / amplitude);
+    b0 = k0[last];
+    b1 = k1[last];
+    b2 = k2[last];
+    c1 = k3[last];
+    c2 = k4[last];
 }
