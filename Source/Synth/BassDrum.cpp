@@ -150,7 +150,7 @@ void BassDrum::UpdateModelParameters() noexcept {
 }
 
 void BassDrum::UpdateToneRamps(const uint32_t* n) noexcept {
-    mToneRamp.Render(mToneBlock, mTone, kRampSeconds, n, 1);
+    mToneMoving = mToneRamp.Render(mToneBlock, mTone, kRampSeconds, n, 1) != 0;
     mFmRamp.Render(mFmBlock, mFm, kRampSeconds, n, 1);
 }
 
@@ -208,9 +208,11 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
     mBody.Render(mBodyBlock, mFrequencyBlock, 0.0, mFmBlock, n);
 
     // The tone follows the amplitude envelope: the fifth power narrows the
-    // peaks most at the loud start.
-    multiplyBuffer(mToneBlock, mEnv1Block, n);
-    powerMixBuffer(mBodyBlock, mToneBlock, kToneExponent, n);
+    // peaks most at the loud start. A steady tone of 0 mixes in none of it.
+    if (mToneMoving || mTone != 0.0f) {
+        multiplyBuffer(mToneBlock, mEnv1Block, n);
+        powerMixBuffer(mBodyBlock, mToneBlock, kToneExponent, n);
+    }
 
     RenderWarp(n);
 
@@ -223,10 +225,17 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
     mEmphasisEq.Process(mBodyBlock, mOutputBlock, mPlainPitchBlock, kEmphasisOctaves, mEqGainBlock,
                         n);
 
-    mClickSource.Render(mClickBlock, kClickPulseHz, kClickPulseDuty, n, -1);
-    mClickEnvelope.Render(mClickEnvBlock, mClickLevel, 0.0, n, kClickSeconds, kClickCurve);
-    multiplyBuffer(mClickBlock, mClickEnvBlock, n);
-    addBuffer(mOutputBlock, mClickBlock, n);
+    // The click's level is taken at the note's first render; once its decay
+    // has reached 0 (or when it starts there) it adds only zeros.
+    if (mClickEnvelope.head.isNew != 0)
+        mClickSilent = mClickLevel == 0.0f;
+    if (!mClickSilent) {
+        mClickSource.Render(mClickBlock, kClickPulseHz, kClickPulseDuty, n, -1);
+        mClickEnvelope.Render(mClickEnvBlock, mClickLevel, 0.0, n, kClickSeconds, kClickCurve);
+        multiplyBuffer(mClickBlock, mClickEnvBlock, n);
+        addBuffer(mOutputBlock, mClickBlock, n);
+        mClickSilent = mClickEnvelope.samplesLeft == 0 && mClickEnvelope.segmentTarget == 0.0;
+    }
 
     return FinishRender(span.offset, n, endFrame, voice);
 }

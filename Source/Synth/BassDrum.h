@@ -86,6 +86,8 @@ private:
     float mWarpMix;
     float mClickLevel; // taken at the first render
     float mEmphasis;   // dB
+    bool mToneMoving = false;  // the tone ramp moved in this block
+    bool mClickSilent = false; // the click adds nothing for the rest of the note
 
     double* mFrequencyBlock; // 16: body frequency in Hz
     double* mToneBlock;      // 17

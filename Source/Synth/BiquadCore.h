@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DspUnitHeader.h"
+#include "FastMath.h"
 
 // Shared body of the four resonant biquads. `Kind` supplies
 //   static void FeedForward(double cosW, double sinW, double alpha, double invA0,
@@ -77,46 +78,19 @@ struct BiquadCore {
     void Process(const double* in, double* out, const double* frequency, const double* damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency[0], damping[0]);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency[i] != lastFrequency || damping[i] != lastDamping)
-                Design(frequency[i], damping[i]);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<true, true>(in, out, frequency, 0.0, damping, 0.0, *frames);
     }
 
     void Process(const double* in, double* out, const double* frequency, double damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency[0], damping);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency[i] != lastFrequency || damping != lastDamping)
-                Design(frequency[i], damping);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<true, false>(in, out, frequency, 0.0, nullptr, damping, *frames);
     }
 
     void Process(const double* in, double* out, double frequency, const double* damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency, damping[0]);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency != lastFrequency || damping[i] != lastDamping)
-                Design(frequency, damping[i]);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<false, true>(in, out, nullptr, frequency, damping, 0.0, *frames);
     }
 
     void Process(const double* in, double* out, double frequency, double damping,
@@ -126,12 +100,123 @@ struct BiquadCore {
             return;
         if (!designed || frequency != lastFrequency || damping != lastDamping)
             Design(frequency, damping);
+        State s = Load();
+        const Coefficients k = Current();
         for (uint32_t i = 0; i < *frames; ++i)
-            out[i] = Step(in[i]);
+            out[i] = s.Step(in[i], k);
+        Store(s);
         Flush();
     }
 
 private:
+    // Frames whose settings are compared, and whose designs' sines and cosines
+    // are computed, side by side before the recursion runs over them.
+    static constexpr uint32_t kChunkFrames = 64;
+
+    // The recursion's state in locals for the length of a loop (the output
+    // block may be the input block, so members would be reloaded every frame).
+    struct Coefficients {
+        double b0, b1, b2, c1, c2, inputPeakDecay, ringingLimit;
+    };
+
+    struct State {
+        double x1, x2, y1, y2, inputPeak;
+        uint32_t guardLeft;
+
+        double Step(double x, const Coefficients& f) noexcept
+        {
+            const double magnitude = std::fabs(x);
+            const double decayed = inputPeak * f.inputPeakDecay;
+            // As fmax: a NaN on either side gives the other.
+            inputPeak = (magnitude > decayed || decayed != decayed) ? magnitude : decayed;
+            double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.c1 * y1 + f.c2 * y2;
+            if (guardLeft > 0) {
+                --guardLeft;
+                const double limit = inputPeak * f.ringingLimit;
+                if (std::fabs(y) > limit) {
+                    const double scale = limit / std::fabs(y);
+                    y *= scale;
+                    y1 *= scale;
+                }
+            }
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    State Load() const noexcept { return {x1, x2, y1, y2, inputPeak, guardLeft}; }
+    Coefficients Current() const noexcept { return {b0, b1, b2, c1, c2, inputPeakDecay, ringingLimit}; }
+
+    void Store(const State& s) noexcept
+    {
+        x1 = s.x1;
+        x2 = s.x2;
+        y1 = s.y1;
+        y2 = s.y2;
+        inputPeak = s.inputPeak;
+        guardLeft = s.guardLeft;
+    }
+
+    // The block forms. A frame is designed when its frequency differs from the
+    // remembered (clamped) one or its damping from the remembered one; what is
+    // remembered after frame i is always frame i's clamped frequency and
+    // damping, so which frames design is known before the recursion runs.
+    template <bool kFrequencyBlock, bool kDampingBlock>
+    void Run(const double* in, double* out, const double* frequencyBlock, double frequency,
+             const double* dampingBlock, double damping, uint32_t n) noexcept
+    {
+        if (n == 0)
+            return;
+        if (!designed)
+            Design(kFrequencyBlock ? frequencyBlock[0] : frequency, kDampingBlock ? dampingBlock[0] : damping);
+        for (uint32_t start = 0; start < n; start += kChunkFrames) {
+            const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+            bool design[kChunkFrames];
+            double clamped[kChunkFrames];
+            bool any = false;
+            double previousFrequency = lastFrequency;
+            double previousDamping = lastDamping;
+            for (uint32_t i = 0; i < count; ++i) {
+                const double f = kFrequencyBlock ? frequencyBlock[start + i] : frequency;
+                const double d = kDampingBlock ? dampingBlock[start + i] : damping;
+                design[i] = f != previousFrequency || d != previousDamping;
+                any |= design[i];
+                clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
+                previousFrequency = clamped[i];
+                previousDamping = d;
+            }
+            State s = Load();
+            Coefficients k = Current();
+            if (!any) {
+                for (uint32_t i = 0; i < count; ++i)
+                    out[start + i] = s.Step(in[start + i], k);
+                Store(s);
+                continue;
+            }
+            double cosines[kChunkFrames];
+            double sines[kChunkFrames];
+            for (uint32_t i = 0; i < count; ++i) {
+                const double w = DspUnitHeader::kTwoPi * clamped[i] * header.invSampleRate;
+                cosines[i] = fast_math::fastCos(w);
+                sines[i] = fast_math::fastSin(w);
+            }
+            for (uint32_t i = 0; i < count; ++i) {
+                if (design[i]) {
+                    Store(s);
+                    DesignFrom(clamped[i], cosines[i], sines[i], kDampingBlock ? dampingBlock[start + i] : damping);
+                    s = Load();
+                    k = Current();
+                }
+                out[start + i] = s.Step(in[start + i], k);
+            }
+            Store(s);
+        }
+        Flush();
+    }
+
     double ClampFrequency(double f) const noexcept
     {
         if (!(f >= kMinFrequencyHz)) // also catches NaN
@@ -143,8 +228,11 @@ private:
     {
         const double f = ClampFrequency(frequency);
         const double w = DspUnitHeader::kTwoPi * f * header.invSampleRate;
-        const double cosW = std::cos(w);
-        const double sinW = std::sin(w);
+        DesignFrom(f, fast_math::fastCos(w), fast_math::fastSin(w), damping);
+    }
+
+    void DesignFrom(double f, double cosW, double sinW, double damping) noexcept
+    {
         const double alpha = sinW * damping * 0.5;
         const double newInvA0 = 1.0 / (1.0 + alpha);
         const double newC1 = 2.0 * cosW * newInvA0;
@@ -179,26 +267,6 @@ private:
         const double slowest = discriminant < 0.0 ? std::sqrt(-feedback2)
                                                   : 0.5 * (std::fabs(feedback1) + std::sqrt(discriminant));
         return std::fmin(slowest, 1.0);
-    }
-
-    double Step(double x) noexcept
-    {
-        inputPeak = std::fmax(std::fabs(x), inputPeak * inputPeakDecay);
-        double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
-        if (guardLeft > 0) {
-            --guardLeft;
-            const double limit = inputPeak * ringingLimit;
-            if (std::fabs(y) > limit) {
-                const double scale = limit / std::fabs(y);
-                y *= scale;
-                y1 *= scale;
-            }
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
     }
 
     static double Flushed(double v) noexcept

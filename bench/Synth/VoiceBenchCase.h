@@ -55,7 +55,7 @@ public:
     }
 
     void RenderBlock() {
-        mHost.ClearPadBus();
+        mHost.ClearPadBus(mPad);
         const int32_t end = mSynth->Render(kBlock, 0, -1, mVoice);
         mSinceNote += kBlock;
         if (end != -1 || (mRetriggered && mSinceNote >= kRetriggerFrames)) {

@@ -100,8 +100,8 @@ public:
         mPink.Render(NoiseBlock(4), &frames);
     }
 
-    // Only the pad bus, as each render cycle starts with it clear.
-    void ClearPadBus() { std::fill(mPadBus.begin(), mPadBus.end(), 0.0); }
+    // Only one pad's bus block, as each render cycle starts with it clear.
+    void ClearPadBus(uint32_t pad) { std::fill_n(PadBus(pad), mMaxFrames, 0.0); }
 
     double* PadBus(uint32_t pad) { return mPadBus.data() + std::size_t(pad) * mMaxFrames; }
     double* Env2Block(uint32_t pad) { return mEnv2.data() + std::size_t(pad) * mMaxFrames; }
