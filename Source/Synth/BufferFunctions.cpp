@@ -6,6 +6,7 @@
 
 #include <Accelerate/Accelerate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -181,17 +182,27 @@ void crossfadeBuffers(double* out, const double* a, const double* b, const doubl
     }
 }
 
+double countCombine6(double x1, double x2, double x3, double x4, double x5, double x6) noexcept
+{
+    // While every input lies strictly inside (-1, 1) each partial count
+    // truncates to 0 (the common case: the pulses reach 1 only near Nyquist).
+    const double largest = std::max({std::fabs(x1), std::fabs(x2), std::fabs(x3), std::fabs(x4),
+                                     std::fabs(x5), std::fabs(x6)});
+    if (largest < 1.0)
+        return 0.0;
+    int32_t c = saturatingSignedCast<int32_t>(x1);
+    c = saturatingSignedCast<int32_t>(c + x2);
+    c = saturatingSignedCast<int32_t>(c + x3);
+    c = saturatingSignedCast<int32_t>(c + x4);
+    c = saturatingSignedCast<int32_t>(c + x5);
+    c = saturatingSignedCast<int32_t>(c + x6);
+    return c == 1 ? 0.9 : (c == 2 ? 0.2 : (c == 6 ? 0.6 : 0.0));
+}
+
 void countCombine6(double* out, const double* in1, const double* in2, const double* in3,
                    const double* in4, const double* in5, const double* in6,
                    const uint32_t* frames) noexcept
 {
-    for (uint32_t i = 0; i < *frames; ++i) {
-        int32_t c = saturatingSignedCast<int32_t>(in1[i]);
-        c = saturatingSignedCast<int32_t>(c + in2[i]);
-        c = saturatingSignedCast<int32_t>(c + in3[i]);
-        c = saturatingSignedCast<int32_t>(c + in4[i]);
-        c = saturatingSignedCast<int32_t>(c + in5[i]);
-        c = saturatingSignedCast<int32_t>(c + in6[i]);
-        out[i] = c == 1 ? 0.9 : (c == 2 ? 0.2 : (c == 6 ? 0.6 : 0.0));
-    }
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = countCombine6(in1[i], in2[i], in3[i], in4[i], in5[i], in6[i]);
 }

@@ -57,6 +57,7 @@ void crossfadeBuffers(double* out, const double* a, const double* b, const doubl
 // Per sample a running count c = trunc(c + in_k) over the six inputs in order
 // (signed, toward zero, starting from 0); out = 0.9 for a count of 1, 0.2 for
 // 2, 0.6 for 6, else 0.
+double countCombine6(double x1, double x2, double x3, double x4, double x5, double x6) noexcept;
 void countCombine6(double* out, const double* in1, const double* in2, const double* in3,
                    const double* in4, const double* in5, const double* in6,
                    const uint32_t* frames) noexcept;

@@ -14,6 +14,15 @@ void DpwPulseOscillator::Init(double sampleRate) noexcept
     scale = 0.0;
 }
 
+void DpwPulseOscillator::Begin(float dutyCycle) noexcept
+{
+    duty = dutyCycle;
+    const double d = Offset();
+    phaseB = d;
+    previousB2 = d * d;
+    header.isNew = 0;
+}
+
 double DpwPulseOscillator::Offset() const noexcept
 {
     double d = 2.0 * static_cast<double>(duty);
@@ -22,30 +31,12 @@ double DpwPulseOscillator::Offset() const noexcept
     return d;
 }
 
-namespace {
-
-// One saw step with the wrap taken in either direction.
-inline double wrapSaw(double phase) noexcept
-{
-    if (phase >= 1.0)
-        phase -= 2.0;
-    else if (phase < -1.0)
-        phase += 2.0;
-    return phase;
-}
-
-} // namespace
 
 void DpwPulseOscillator::Render(double* out, const double* frequency, float dutyCycle,
                                 const uint32_t* frames, int32_t resetFrame) noexcept
 {
-    if (header.isNew) {
-        duty = dutyCycle;
-        const double d = Offset();
-        phaseB = d;
-        previousB2 = d * d;
-        header.isNew = 0;
-    }
+    if (header.isNew)
+        Begin(dutyCycle);
     const double sampleRate = header.sampleRate;
     const double incrementFactor = header.unitScale;
     double a = phaseA;
@@ -65,8 +56,8 @@ void DpwPulseOscillator::Render(double* out, const double* frequency, float duty
         }
         const double f = clampOscillatorFrequency(frequency[i], sampleRate);
         const double increment = f * incrementFactor;
-        a = wrapSaw(a + increment);
-        b = wrapSaw(b + increment);
+        a = WrapSaw(a + increment);
+        b = WrapSaw(b + increment);
         if (f != cachedFrequency) {
             cachedFrequency = f;
             k = sampleRate / (8.0 * f * (1.0 - f / sampleRate));

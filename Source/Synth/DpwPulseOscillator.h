@@ -26,6 +26,21 @@ struct DpwPulseOscillator {
     void Render(double* out, const double* frequency, float dutyCycle, const uint32_t* frames,
                 int32_t resetFrame) noexcept;
 
-private:
+    // The first render's set-up: takes the duty and places saw B ahead of A.
+    // Render does it itself; a caller that steps the saws on its own runs it
+    // while the state is new.
+    void Begin(float dutyCycle) noexcept;
+
+    // One saw step with the wrap taken in either direction.
+    static double WrapSaw(double phase) noexcept
+    {
+        if (phase >= 1.0)
+            phase -= 2.0;
+        else if (phase < -1.0)
+            phase += 2.0;
+        return phase;
+    }
+
+    // The offset of saw B from saw A: twice the duty, within -1 to 1.
     double Offset() const noexcept;
 };

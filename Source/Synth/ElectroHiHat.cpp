@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BlockArithmetic.h"
+#include "OscillatorFrequency.h"
 #include "BufferFunctions.h"
 #include "VectorPrimitives.h"
 #include "WoodDrum.h"
@@ -64,16 +65,10 @@ ElectroHiHat::ElectroHiHat(int32_t pad, uint32_t modelKind, double sampleRate, u
     mHighBandBlock = WorkBlock(19);
     mBandQBlock = WorkBlock(20);
     mBandGainBlock = WorkBlock(21);
-    mPartialFrequencyBlock = WorkBlock(22);
-    for (uint32_t p = 0; p < kPartials; ++p) {
-        mPartialBlocks[p] = WorkBlock(23 + p);
-        mDecayBlocks[p] = WorkBlock(29 + p);
-    }
     mNoiseBlock = WorkBlock(35);
     mBandpassBlock = WorkBlock(36);
     mHighpassBlock = WorkBlock(37);
     mMixBlock = WorkBlock(38);
-    mCombinerBlock = WorkBlock(39);
 
     mNoisePitchOn = 1;
     mNoisePitchDepth = kNoisePitchDepth;
@@ -105,6 +100,84 @@ void ElectroHiHat::UpdateModelParameters() noexcept {
     mPresence = Parameter(kPresence);
 }
 
+// The six pulse partials, each times its decay, their sum scaled by 0.9 and the
+// counting combiner added: one pass with the six oscillators side by side (their
+// phases are independent recursions), in the arithmetic and order of the
+// partial-by-partial form: a pulse of two differentiated parabolic saws, a
+// linear decay that then holds, the six summed in partial order.
+void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
+    double a[kPartials], b[kPartials], a2Previous[kPartials], b2Previous[kPartials];
+    double scale[kPartials], cached[kPartials], partial[kPartials];
+    double decay[kPartials], decayStep[kPartials], decayTarget[kPartials];
+    uint32_t decayLeft[kPartials];
+    const double sampleRate = mSampleRate;
+    const double incrementFactor = mPulses[0].header.unitScale;
+    for (uint32_t p = 0; p < kPartials; ++p) {
+        DpwPulseOscillator& pulse = mPulses[p];
+        if (pulse.header.isNew)
+            pulse.Begin(kPulseDuty);
+        EnvelopeSegment& segment = mDecays[p];
+        if (segment.head.isNew != 0) {
+            // Linear fall to the partial's ratio within that fraction of the
+            // amplitude envelope's length, then hold.
+            const float ratio = mDecayRatios[p];
+            segment.Begin(1.0, ratio, static_cast<double>(ratio * mEnv1TotalTime), 0.0);
+        }
+        a[p] = pulse.phaseA;
+        b[p] = pulse.phaseB;
+        a2Previous[p] = pulse.previousA2;
+        b2Previous[p] = pulse.previousB2;
+        scale[p] = pulse.scale;
+        cached[p] = pulse.cachedFrequency;
+        decay[p] = segment.value;
+        decayStep[p] = segment.step;
+        decayTarget[p] = segment.segmentTarget;
+        decayLeft[p] = segment.samplesLeft;
+        partial[p] = mPartials[p];
+    }
+    const double* pitch = mPitchBlock;
+    double* mix = mMixBlock;
+    for (uint32_t i = 0; i < n; ++i) {
+        double x[kPartials];
+        for (uint32_t p = 0; p < kPartials; ++p) {
+            const double f = clampOscillatorFrequency(partial[p] * pitch[i], sampleRate);
+            const double increment = f * incrementFactor;
+            a[p] = DpwPulseOscillator::WrapSaw(a[p] + increment);
+            b[p] = DpwPulseOscillator::WrapSaw(b[p] + increment);
+            if (f != cached[p]) {
+                cached[p] = f;
+                scale[p] = sampleRate / (8.0 * f * (1.0 - f / sampleRate));
+            }
+            const double a2 = a[p] * a[p];
+            const double b2 = b[p] * b[p];
+            const double pulse = scale[p] * ((a2 - a2Previous[p]) - (b2 - b2Previous[p]));
+            a2Previous[p] = a2;
+            b2Previous[p] = b2;
+            double d = decayTarget[p];
+            if (decayLeft[p] > 0) {
+                --decayLeft[p];
+                decay[p] += decayStep[p];
+                d = decay[p];
+            }
+            x[p] = pulse * d;
+        }
+        const double sum = x[0] + x[1] + x[2] + x[3] + x[4] + x[5];
+        mix[i] = sum * kPartialMix + countCombine6(x[0], x[1], x[2], x[3], x[4], x[5]);
+    }
+    for (uint32_t p = 0; p < kPartials; ++p) {
+        DpwPulseOscillator& pulse = mPulses[p];
+        pulse.phaseA = a[p];
+        pulse.phaseB = b[p];
+        pulse.previousA2 = a2Previous[p];
+        pulse.previousB2 = b2Previous[p];
+        pulse.scale = scale[p];
+        pulse.cachedFrequency = cached[p];
+        EnvelopeSegment& segment = mDecays[p];
+        segment.value = decay[p];
+        segment.samplesLeft = decayLeft[p];
+    }
+}
+
 int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
                              DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
@@ -124,22 +197,7 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
     else
         scaleBuffer(mPitchBlock, mPitchScalar, n);
 
-    for (uint32_t p = 0; p < kPartials; ++p) {
-        scaleCopyBuffer(mPartialFrequencyBlock, mPitchBlock, mPartials[p], n);
-        mPulses[p].Render(mPartialBlocks[p], mPartialFrequencyBlock, kPulseDuty, n, -1);
-        // Linear fall to the partial's ratio within that fraction of the
-        // amplitude envelope's length, then hold.
-        const float ratio = mDecayRatios[p];
-        mDecays[p].Render(mDecayBlocks[p], 1.0, ratio, n,
-                          static_cast<double>(ratio * mEnv1TotalTime), 0.0);
-        multiplyBuffer(mPartialBlocks[p], mDecayBlocks[p], n);
-    }
-    sum6Buffers(mMixBlock, mPartialBlocks[0], mPartialBlocks[1], mPartialBlocks[2],
-                mPartialBlocks[3], mPartialBlocks[4], mPartialBlocks[5], n);
-    countCombine6(mCombinerBlock, mPartialBlocks[0], mPartialBlocks[1], mPartialBlocks[2],
-                  mPartialBlocks[3], mPartialBlocks[4], mPartialBlocks[5], n);
-    scaleBuffer(mMixBlock, kPartialMix, n);
-    addBuffer(mMixBlock, mCombinerBlock, n);
+    RenderPartials(*n);
 
     if (mNoise > 0.0f) {
         const double* noise = Selector(mNoiseSource) == 1 ? mNoise4 : mNoise3;
