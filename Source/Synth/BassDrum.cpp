@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "BlockArithmetic.h"
+#include "FastMath.h"
 #include "BufferFunctions.h"
 #include "VectorPrimitives.h"
 
@@ -65,36 +66,57 @@ void BassDrum::FrequencyShifter::Process(const double* in, double* out, double s
         increment = shiftHz * kTwoPi / header.sampleRate;
         header.isNew = 0;
     }
-    for (uint32_t i = 0; i < *frames; ++i) {
-        const double carrierCos = std::sin(phase + std::numbers::pi / 2.0);
-        const double carrierSin = std::sin(phase);
-        phase += increment;
-        if (phase > kTwoPi)
-            phase -= kTwoPi;
-        else if (phase < -kTwoPi) // a downward shift turns the other way
-            phase += kTwoPi;
-
-        const float x = static_cast<float>(in[i]);
-        float a = x;
-        float b = x;
-        for (uint32_t k = 0; k < kAllPassSections; ++k) {
-            const float g = coefficients[k];
-            const float v = a - g * states[k];
-            a = states[k] + g * v;
-            states[k] = v;
-        }
-        for (uint32_t k = kAllPassSections; k < 2 * kAllPassSections; ++k) {
-            const float g = coefficients[k];
-            const float v = b - g * states[k];
-            b = states[k] + g * v;
-            states[k] = v;
-        }
-        out[i] = carrierCos * static_cast<double>(a) + carrierSin * static_cast<double>(b);
+    const uint32_t n = *frames;
+    // The carrier's phases first (the out block holds them for a moment),
+    // then both carriers side by side, then the two all-pass chains.
+    double p = phase;
+    const double step = increment;
+    for (uint32_t i = 0; i < n; ++i) {
+        out[i] = p;
+        p += step;
+        if (p > kTwoPi)
+            p -= kTwoPi;
+        else if (p < -kTwoPi) // a downward shift turns the other way
+            p += kTwoPi;
     }
-    for (float& z : states) {
-        const float m = std::fabs(z);
-        if (!(m > kStateFloor && m < kStateCeiling))
-            z = 0.0f;
+    phase = p;
+
+    float z[2 * kAllPassSections];
+    float g[2 * kAllPassSections];
+    for (uint32_t k = 0; k < 2 * kAllPassSections; ++k) {
+        z[k] = states[k];
+        g[k] = coefficients[k];
+    }
+    constexpr uint32_t kChunk = 64;
+    for (uint32_t start = 0; start < n; start += kChunk) {
+        const uint32_t count = n - start < kChunk ? n - start : kChunk;
+        double carrierCos[kChunk];
+        double carrierSin[kChunk];
+        for (uint32_t i = 0; i < count; ++i) {
+            const double q = out[start + i];
+            carrierCos[i] = fast_math::fastSin(q + std::numbers::pi / 2.0);
+            carrierSin[i] = fast_math::fastSin(q);
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const float x = static_cast<float>(in[start + i]);
+            float a = x;
+            float b = x;
+            for (uint32_t k = 0; k < kAllPassSections; ++k) {
+                const float v = a - g[k] * z[k];
+                a = z[k] + g[k] * v;
+                z[k] = v;
+            }
+            for (uint32_t k = kAllPassSections; k < 2 * kAllPassSections; ++k) {
+                const float v = b - g[k] * z[k];
+                b = z[k] + g[k] * v;
+                z[k] = v;
+            }
+            out[start + i] = carrierCos[i] * static_cast<double>(a) + carrierSin[i] * static_cast<double>(b);
+        }
+    }
+    for (uint32_t k = 0; k < 2 * kAllPassSections; ++k) {
+        const float m = std::fabs(z[k]);
+        states[k] = (m > kStateFloor && m < kStateCeiling) ? z[k] : 0.0f;
     }
 }
 
