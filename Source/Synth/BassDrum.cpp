@@ -1,6 +1,7 @@
 #include "BassDrum.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "BlockArithmetic.h"
@@ -58,21 +59,20 @@ void BassDrum::FrequencyShifter::Init(double sampleRate) noexcept {
         z = 0.0f;
 }
 
-void BassDrum::FrequencyShifter::Process(const double* in, double* out, double shiftHz,
-                                         const uint32_t* frames) noexcept {
-    constexpr double kTwoPi = DspUnitHeader::kTwoPi;
+void BassDrum::FrequencyShifter::Begin(double shiftHz) noexcept {
     if (header.isNew != 0) {
         phase = 0.0;
-        increment = shiftHz * kTwoPi / header.sampleRate;
+        increment = shiftHz * DspUnitHeader::kTwoPi / header.sampleRate;
         header.isNew = 0;
     }
-    const uint32_t n = *frames;
-    // The carrier's phases first (the out block holds them for a moment),
-    // then both carriers side by side, then the two all-pass chains.
+}
+
+void BassDrum::FrequencyShifter::AdvancePhase(double* phases, uint32_t n) noexcept {
+    constexpr double kTwoPi = DspUnitHeader::kTwoPi;
     double p = phase;
     const double step = increment;
     for (uint32_t i = 0; i < n; ++i) {
-        out[i] = p;
+        phases[i] = p;
         p += step;
         if (p > kTwoPi)
             p -= kTwoPi;
@@ -80,44 +80,109 @@ void BassDrum::FrequencyShifter::Process(const double* in, double* out, double s
             p += kTwoPi;
     }
     phase = p;
+}
 
-    float z[2 * kAllPassSections];
-    float g[2 * kAllPassSections];
-    for (uint32_t k = 0; k < 2 * kAllPassSections; ++k) {
+void BassDrum::FrequencyShifter::Carriers(const double* phases, uint32_t n, double* carrierCos,
+                                          double* carrierSin) noexcept {
+    for (uint32_t i = 0; i < n; ++i) {
+        carrierCos[i] = fast_math::fastSin(phases[i] + std::numbers::pi / 2.0);
+        carrierSin[i] = fast_math::fastSin(phases[i]);
+    }
+}
+
+namespace {
+
+// One chain of first-order all-pass sections over a chunk, its states in
+// registers: y = z + g v with v = x - g z, and z = v (single precision).
+void allPassChain(const double* in, uint32_t n, float* out, float* states, const float* coefficients) noexcept {
+    constexpr uint32_t kSections = BassDrum::kAllPassSections;
+    float z[kSections];
+    float g[kSections];
+    for (uint32_t k = 0; k < kSections; ++k) {
         z[k] = states[k];
         g[k] = coefficients[k];
     }
-    constexpr uint32_t kChunk = 64;
-    for (uint32_t start = 0; start < n; start += kChunk) {
-        const uint32_t count = n - start < kChunk ? n - start : kChunk;
-        double carrierCos[kChunk];
-        double carrierSin[kChunk];
-        for (uint32_t i = 0; i < count; ++i) {
-            const double q = out[start + i];
-            carrierCos[i] = fast_math::fastSin(q + std::numbers::pi / 2.0);
-            carrierSin[i] = fast_math::fastSin(q);
+    for (uint32_t i = 0; i < n; ++i) {
+        float a = static_cast<float>(in[i]);
+        for (uint32_t k = 0; k < kSections; ++k) {
+            const float v = a - g[k] * z[k];
+            a = z[k] + g[k] * v;
+            z[k] = v;
         }
+        out[i] = a;
+    }
+    for (uint32_t k = 0; k < kSections; ++k)
+        states[k] = z[k];
+}
+
+} // namespace
+
+void BassDrum::FrequencyShifter::Chains(const double* in, uint32_t n, float* chainA,
+                                        float* chainB) noexcept {
+    allPassChain(in, n, chainA, states, coefficients);
+    allPassChain(in, n, chainB, states + kAllPassSections, coefficients + kAllPassSections);
+}
+
+void BassDrum::FrequencyShifter::FlushStates() noexcept {
+    for (float& z : states) {
+        const float m = std::fabs(z);
+        if (!(m > kStateFloor && m < kStateCeiling))
+            z = 0.0f;
+    }
+}
+
+bool BassDrum::FrequencyShifter::MirrorOf(const FrequencyShifter& other) const noexcept {
+    return std::memcmp(states, other.states, sizeof states) == 0 &&
+           std::memcmp(coefficients, other.coefficients, sizeof coefficients) == 0 &&
+           header.isNew == other.header.isNew && phase == -other.phase && increment == -other.increment;
+}
+
+void BassDrum::FrequencyShifter::Process(const double* in, double* out, double shiftHz,
+                                         const uint32_t* frames) noexcept {
+    Begin(shiftHz);
+    const uint32_t n = *frames;
+    for (uint32_t start = 0; start < n; start += kChunkFrames) {
+        const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+        double phases[kChunkFrames], carrierCos[kChunkFrames], carrierSin[kChunkFrames];
+        float chainA[kChunkFrames], chainB[kChunkFrames];
+        AdvancePhase(phases, count);
+        Carriers(phases, count, carrierCos, carrierSin);
+        Chains(in + start, count, chainA, chainB);
+        for (uint32_t i = 0; i < count; ++i)
+            out[start + i] = carrierCos[i] * static_cast<double>(chainA[i]) +
+                             carrierSin[i] * static_cast<double>(chainB[i]);
+    }
+    FlushStates();
+}
+
+// Both shifters of warp mode 3 on the same input. While they mirror each other
+// (they do from the note's start: the same all-pass states, and phases that are
+// exact negatives, as a sum of negated steps is the negated sum), the chains'
+// outputs are the same and the downward carrier is the upward one conjugated,
+// so the chains and the carriers run once for both.
+void BassDrum::FrequencyShifter::ProcessPair(FrequencyShifter& up, FrequencyShifter& down,
+                                             const double* in, double* outUp, double* outDown,
+                                             double shiftHz, const uint32_t* frames) noexcept {
+    up.Begin(shiftHz);
+    down.Begin(-shiftHz);
+    const uint32_t n = *frames;
+    for (uint32_t start = 0; start < n; start += kChunkFrames) {
+        const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+        double phases[kChunkFrames], carrierCos[kChunkFrames], carrierSin[kChunkFrames];
+        float chainA[kChunkFrames], chainB[kChunkFrames];
+        up.AdvancePhase(phases, count);
+        Carriers(phases, count, carrierCos, carrierSin);
+        up.Chains(in + start, count, chainA, chainB);
         for (uint32_t i = 0; i < count; ++i) {
-            const float x = static_cast<float>(in[start + i]);
-            float a = x;
-            float b = x;
-            for (uint32_t k = 0; k < kAllPassSections; ++k) {
-                const float v = a - g[k] * z[k];
-                a = z[k] + g[k] * v;
-                z[k] = v;
-            }
-            for (uint32_t k = kAllPassSections; k < 2 * kAllPassSections; ++k) {
-                const float v = b - g[k] * z[k];
-                b = z[k] + g[k] * v;
-                z[k] = v;
-            }
-            out[start + i] = carrierCos[i] * static_cast<double>(a) + carrierSin[i] * static_cast<double>(b);
+            const double a = chainA[i];
+            const double b = chainB[i];
+            outUp[start + i] = carrierCos[i] * a + carrierSin[i] * b;
+            outDown[start + i] = carrierCos[i] * a + -carrierSin[i] * b;
         }
     }
-    for (uint32_t k = 0; k < 2 * kAllPassSections; ++k) {
-        const float m = std::fabs(z[k]);
-        states[k] = (m > kStateFloor && m < kStateCeiling) ? z[k] : 0.0f;
-    }
+    up.FlushStates();
+    std::memcpy(down.states, up.states, sizeof states);
+    down.phase = -up.phase;
 }
 
 BassDrum::BassDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t maxFrames,
@@ -190,8 +255,13 @@ void BassDrum::RenderWarp(const uint32_t* n) noexcept {
         mShifterA.Process(mBodyBlock, mShiftABlock, -static_cast<double>(mWarpFrequency), n);
         break;
     case 3:
-        mShifterA.Process(mBodyBlock, mShiftABlock, mWarpFrequency, n);
-        mShifterB.Process(mBodyBlock, mShiftBBlock, -static_cast<double>(mWarpFrequency), n);
+        if (mShifterB.MirrorOf(mShifterA)) {
+            FrequencyShifter::ProcessPair(mShifterA, mShifterB, mBodyBlock, mShiftABlock, mShiftBBlock,
+                                          mWarpFrequency, n);
+        } else {
+            mShifterA.Process(mBodyBlock, mShiftABlock, mWarpFrequency, n);
+            mShifterB.Process(mBodyBlock, mShiftBBlock, -static_cast<double>(mWarpFrequency), n);
+        }
         addBuffer(mShiftABlock, mShiftBBlock, n);
         break;
     default:
