@@ -82,7 +82,7 @@ void BassDrum::FrequencyShifter::AdvancePhase(double* phases, uint32_t n) noexce
     phase = p;
 }
 
-void BassDrum::FrequencyShifter::Carriers(const double* phases, uint32_t n, double* carrierCos,
+TK_VECTOR_CLONES void BassDrum::FrequencyShifter::Carriers(const double* phases, uint32_t n, double* carrierCos,
                                           double* carrierSin) noexcept {
     for (uint32_t i = 0; i < n; ++i) {
         carrierCos[i] = fast_math::fastSin(phases[i] + std::numbers::pi / 2.0);

@@ -74,7 +74,7 @@ double lin2exp(double x, double x0, double x1, double y0, double y1) noexcept
     return y0 * std::pow(y1 / y0, (x - x0) / (x1 - x0));
 }
 
-void lin2expBuffer(const double* in, double* out, double x0, double x1, double y0, double y1,
+TK_VECTOR_CLONES void lin2expBuffer(const double* in, double* out, double x0, double x1, double y0, double y1,
                    const uint32_t* frames) noexcept
 {
     if (!hasExponentialCurve(x0, x1, y0, y1)) {
@@ -88,7 +88,7 @@ void lin2expBuffer(const double* in, double* out, double x0, double x1, double y
         out[i] = y0 * fast_math::fastExp(logRatio * (in[i] - x0) * invSpan);
 }
 
-void expCurve96(double* x, const uint32_t* frames) noexcept
+TK_VECTOR_CLONES void expCurve96(double* x, const uint32_t* frames) noexcept
 {
     for (uint32_t i = 0; i < *frames; ++i)
         x[i] = kLevelMinus96dB * fast_math::fastExp(x[i] * kLnRange96dB);

@@ -5,6 +5,7 @@
 #include "BlockArithmetic.h"
 #include "OscillatorFrequency.h"
 #include "BufferFunctions.h"
+#include "FastMath.h"
 #include "VectorPrimitives.h"
 #include "WoodDrum.h"
 
@@ -100,19 +101,32 @@ void ElectroHiHat::UpdateModelParameters() noexcept {
     mPresence = Parameter(kPresence);
 }
 
+namespace {
+
+// Four partials side by side; the six of the model take two (lanes 6 and 7
+// repeat partial 5 and are not read).
+typedef double Lanes __attribute__((vector_size(32)));
+constexpr uint32_t kLanes = 4;
+constexpr uint32_t kGroups = 2;
+
+} // namespace
+
 // The six pulse partials, each times its decay, their sum scaled by 0.9 and the
 // counting combiner added: one pass with the six oscillators side by side (their
 // phases are independent recursions), in the arithmetic and order of the
 // partial-by-partial form: a pulse of two differentiated parabolic saws, a
-// linear decay that then holds, the six summed in partial order.
-void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
-    double a[kPartials], b[kPartials], a2Previous[kPartials], b2Previous[kPartials];
-    double scale[kPartials], cached[kPartials], partial[kPartials];
-    double decay[kPartials], decayStep[kPartials], decayTarget[kPartials];
+// linear decay that then holds, the six summed in partial order. The block is
+// cut where a decay reaches its end, so that within a piece every decay either
+// moves or holds.
+TK_VECTOR_CLONES void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
+    Lanes a[kGroups], b[kGroups], a2Previous[kGroups], b2Previous[kGroups];
+    Lanes scale[kGroups], cached[kGroups], partial[kGroups];
+    Lanes decay[kGroups], decayStep[kGroups], decayTarget[kGroups];
     uint32_t decayLeft[kPartials];
-    const double sampleRate = mSampleRate;
-    const double incrementFactor = mPulses[0].header.unitScale;
-    for (uint32_t p = 0; p < kPartials; ++p) {
+    for (uint32_t lane = 0; lane < kGroups * kLanes; ++lane) {
+        const uint32_t p = lane < kPartials ? lane : kPartials - 1;
+        const uint32_t g = lane / kLanes;
+        const uint32_t l = lane % kLanes;
         DpwPulseOscillator& pulse = mPulses[p];
         if (pulse.header.isNew)
             pulse.Begin(kPulseDuty);
@@ -123,57 +137,106 @@ void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
             const float ratio = mDecayRatios[p];
             segment.Begin(1.0, ratio, static_cast<double>(ratio * mEnv1TotalTime), 0.0);
         }
-        a[p] = pulse.phaseA;
-        b[p] = pulse.phaseB;
-        a2Previous[p] = pulse.previousA2;
-        b2Previous[p] = pulse.previousB2;
-        scale[p] = pulse.scale;
-        cached[p] = pulse.cachedFrequency;
-        decay[p] = segment.value;
-        decayStep[p] = segment.step;
-        decayTarget[p] = segment.segmentTarget;
-        decayLeft[p] = segment.samplesLeft;
-        partial[p] = mPartials[p];
+        a[g][l] = pulse.phaseA;
+        b[g][l] = pulse.phaseB;
+        a2Previous[g][l] = pulse.previousA2;
+        b2Previous[g][l] = pulse.previousB2;
+        scale[g][l] = pulse.scale;
+        cached[g][l] = pulse.cachedFrequency;
+        decay[g][l] = segment.value;
+        decayStep[g][l] = segment.step;
+        decayTarget[g][l] = segment.segmentTarget;
+        partial[g][l] = mPartials[p];
+        if (lane < kPartials)
+            decayLeft[p] = segment.samplesLeft;
     }
+    const double sampleRate = mSampleRate;
+    // (Lanes{} + v: v in every lane.)
+    const Lanes rate = Lanes{} + sampleRate;
+    const Lanes top = Lanes{} + kOscillatorMaxFrequencyRatio * sampleRate;
+    const Lanes bottom = Lanes{} + kOscillatorMinFrequencyHz;
+    const Lanes incrementFactor = Lanes{} + mPulses[0].header.unitScale;
+    const Lanes zero = Lanes{};
+    const Lanes one = zero + 1.0, minusOne = zero - 1.0, two = zero + 2.0, eight = zero + 8.0;
     const double* pitch = mPitchBlock;
     double* mix = mMixBlock;
-    for (uint32_t i = 0; i < n; ++i) {
-        double x[kPartials];
-        for (uint32_t p = 0; p < kPartials; ++p) {
-            const double f = clampOscillatorFrequency(partial[p] * pitch[i], sampleRate);
-            const double increment = f * incrementFactor;
-            a[p] = DpwPulseOscillator::WrapSaw(a[p] + increment);
-            b[p] = DpwPulseOscillator::WrapSaw(b[p] + increment);
-            if (f != cached[p]) {
-                cached[p] = f;
-                scale[p] = sampleRate / (8.0 * f * (1.0 - f / sampleRate));
+
+    uint32_t start = 0;
+    while (start < n) {
+        // The piece runs to the next frame at which a moving decay reaches its end.
+        uint32_t end = n;
+        for (uint32_t p = 0; p < kPartials; ++p)
+            if (decayLeft[p] > 0 && start + decayLeft[p] < end)
+                end = start + decayLeft[p];
+        double isMoving[kGroups * kLanes];
+        for (uint32_t lane = 0; lane < kGroups * kLanes; ++lane)
+            isMoving[lane] = decayLeft[lane < kPartials ? lane : kPartials - 1] > 0 ? 1.0 : 0.0;
+        static_assert(kGroups == 2);
+        // GCC 12 warns wrongly here when it splits the lanes for the baseline build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+        const Lanes moving[kGroups] = {Lanes{isMoving[0], isMoving[1], isMoving[2], isMoving[3]},
+                                       Lanes{isMoving[4], isMoving[5], isMoving[6], isMoving[7]}};
+#pragma GCC diagnostic pop
+        const Lanes stepNow[kGroups] = {moving[0] != zero ? decayStep[0] : zero,
+                                        moving[1] != zero ? decayStep[1] : zero};
+
+        for (uint32_t i = start; i < end; ++i) {
+            const Lanes pitchNow = Lanes{} + pitch[i];
+            Lanes x[kGroups];
+            bool retuned = false;
+            Lanes f[kGroups];
+            for (uint32_t g = 0; g < kGroups; ++g) {
+                Lanes fg = partial[g] * pitchNow;
+                fg = fg > zero ? fg : bottom;
+                fg = fg < top ? fg : top;
+                f[g] = fg;
+                const Lanes increment = fg * incrementFactor;
+                Lanes ag = a[g] + increment;
+                ag = ag >= one ? ag - two : (ag < minusOne ? ag + two : ag);
+                Lanes bg = b[g] + increment;
+                bg = bg >= one ? bg - two : (bg < minusOne ? bg + two : bg);
+                a[g] = ag;
+                b[g] = bg;
+                const auto changed = fg != cached[g];
+                for (uint32_t l = 0; l < kLanes; ++l)
+                    retuned |= changed[l] != 0;
             }
-            const double a2 = a[p] * a[p];
-            const double b2 = b[p] * b[p];
-            const double pulse = scale[p] * ((a2 - a2Previous[p]) - (b2 - b2Previous[p]));
-            a2Previous[p] = a2;
-            b2Previous[p] = b2;
-            double d = decayTarget[p];
-            if (decayLeft[p] > 0) {
-                --decayLeft[p];
-                decay[p] += decayStep[p];
-                d = decay[p];
+            if (retuned) {
+                for (uint32_t g = 0; g < kGroups; ++g) {
+                    const Lanes fresh = rate / (eight * f[g] * (one - f[g] / rate));
+                    scale[g] = f[g] != cached[g] ? fresh : scale[g];
+                    cached[g] = f[g];
+                }
             }
-            x[p] = pulse * d;
+            for (uint32_t g = 0; g < kGroups; ++g) {
+                const Lanes a2 = a[g] * a[g];
+                const Lanes b2 = b[g] * b[g];
+                const Lanes pulse = scale[g] * ((a2 - a2Previous[g]) - (b2 - b2Previous[g]));
+                a2Previous[g] = a2;
+                b2Previous[g] = b2;
+                decay[g] = decay[g] + stepNow[g];
+                x[g] = pulse * (moving[g] != zero ? decay[g] : decayTarget[g]);
+            }
+            const double sum = x[0][0] + x[0][1] + x[0][2] + x[0][3] + x[1][0] + x[1][1];
+            mix[i] = sum * kPartialMix + countCombine6(x[0][0], x[0][1], x[0][2], x[0][3], x[1][0], x[1][1]);
         }
-        const double sum = x[0] + x[1] + x[2] + x[3] + x[4] + x[5];
-        mix[i] = sum * kPartialMix + countCombine6(x[0], x[1], x[2], x[3], x[4], x[5]);
+        for (uint32_t p = 0; p < kPartials; ++p)
+            decayLeft[p] -= decayLeft[p] > 0 ? end - start : 0;
+        start = end;
     }
     for (uint32_t p = 0; p < kPartials; ++p) {
+        const uint32_t g = p / kLanes;
+        const uint32_t l = p % kLanes;
         DpwPulseOscillator& pulse = mPulses[p];
-        pulse.phaseA = a[p];
-        pulse.phaseB = b[p];
-        pulse.previousA2 = a2Previous[p];
-        pulse.previousB2 = b2Previous[p];
-        pulse.scale = scale[p];
-        pulse.cachedFrequency = cached[p];
+        pulse.phaseA = a[g][l];
+        pulse.phaseB = b[g][l];
+        pulse.previousA2 = a2Previous[g][l];
+        pulse.previousB2 = b2Previous[g][l];
+        pulse.scale = scale[g][l];
+        pulse.cachedFrequency = cached[g][l];
         EnvelopeSegment& segment = mDecays[p];
-        segment.value = decay[p];
+        segment.value = decay[g][l];
         segment.samplesLeft = decayLeft[p];
     }
 }

@@ -13,6 +13,16 @@
 // oscillators keep are bounded to a few turns). fastExp(x): relative error
 // below 1e-15; 0 below -708.39 (where the standard exponential is subnormal),
 // +inf above 709.78. Both pass NaN through.
+// Marks a function whose loops run these in vector code: on x86-64 it is built
+// twice, for the baseline and for AVX2 (twice the lanes), and the loader picks
+// the one the processor runs. The results are the same either way: AVX2 without
+// FMA contracts nothing.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TK_VECTOR_CLONES
+#endif
+
 namespace fast_math {
 
 // Adding 1.5 x 2^52 rounds a double of magnitude below 2^51 to an integer, which

@@ -2,7 +2,7 @@
 
 #include "FastMath.h"
 
-void FmSineOscillator::Render(double* out, const double* frequency, double startPhase,
+TK_VECTOR_CLONES void FmSineOscillator::Render(double* out, const double* frequency, double startPhase,
                               const double* index, const uint32_t* frames) noexcept
 {
     if (header.isNew) {

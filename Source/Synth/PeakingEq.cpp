@@ -92,7 +92,7 @@ void PeakingEq::Process(const double* in, double* out, const double* frequency,
 // alone (the remembered values only say when to compute it), so a chunk whose
 // settings move is designed frame by frame in one pass, with the same
 // formulas as SetGain, SetFrequency and UpdateProducts.
-void PeakingEq::ProcessChunk(const double* in, double* out, const double* frequency,
+TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, const double* frequency,
                              double bandwidthOctaves, const double* gainDb, uint32_t frames) noexcept
 {
     double clamped[kChunkFrames];

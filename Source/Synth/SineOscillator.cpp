@@ -26,7 +26,7 @@ void SineOscillator::AdvancePhase(double* phases, const double* frequency, uint3
     phase = p;
 }
 
-void SineOscillator::Render(double* out, const double* frequency, float startPhase,
+TK_VECTOR_CLONES void SineOscillator::Render(double* out, const double* frequency, float startPhase,
                             float startDelaySeconds, const uint32_t* frames) noexcept
 {
     if (header.isNew) {
