@@ -107,9 +107,20 @@ void amplitudeModulate(double* x, const double* m, double depth, const uint32_t*
         x[i] *= 1.0 + depth * m[i];
 }
 
-void powerMixBuffer(double* x, const double* mix, int32_t exponent, const uint32_t* frames) noexcept
+TK_VECTOR_CLONES void powerMixBuffer(double* x, const double* mix, int32_t exponent,
+                                     const uint32_t* frames) noexcept
 {
-    for (uint32_t i = 0; i < *frames; ++i)
+    const uint32_t n = *frames;
+    if (exponent == 5) {
+        // The bass drum's tone: the same products in the same order as power().
+        for (uint32_t i = 0; i < n; ++i) {
+            const double v = x[i];
+            const double fifth = (((v * v) * v) * v) * v;
+            x[i] = mix[i] * fifth + (1.0 - mix[i]) * v;
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
         x[i] = mix[i] * power(x[i], exponent) + (1.0 - mix[i]) * x[i];
 }
 
