@@ -129,7 +129,8 @@ private:
             const double decayed = inputPeak * f.inputPeakDecay;
             // As fmax: a NaN on either side gives the other.
             inputPeak = (magnitude > decayed || decayed != decayed) ? magnitude : decayed;
-            double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.c1 * y1 + f.c2 * y2;
+            // The last output's term is added last: the recursion waits only for it.
+            double y = (f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.c2 * y2) + f.c1 * y1;
             if (guardLeft > 0) {
                 --guardLeft;
                 const double limit = inputPeak * f.ringingLimit;
@@ -177,16 +178,21 @@ private:
             bool design[kChunkFrames];
             double clamped[kChunkFrames];
             bool any = false;
-            double previousFrequency = lastFrequency;
-            double previousDamping = lastDamping;
+            const double previousFrequency = lastFrequency;
+            const double previousDamping = lastDamping;
+            for (uint32_t i = 0; i < count; ++i) {
+                const double f = kFrequencyBlock ? frequencyBlock[start + i] : frequency;
+                clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
+            }
+            // Each frame compares with the one before it (the first with what is remembered).
             for (uint32_t i = 0; i < count; ++i) {
                 const double f = kFrequencyBlock ? frequencyBlock[start + i] : frequency;
                 const double d = kDampingBlock ? dampingBlock[start + i] : damping;
-                design[i] = f != previousFrequency || d != previousDamping;
+                const double fBefore = i == 0 ? previousFrequency : clamped[i - 1];
+                const double dBefore = i == 0 ? previousDamping
+                                              : (kDampingBlock ? dampingBlock[start + i - 1] : damping);
+                design[i] = f != fBefore || d != dBefore;
                 any |= design[i];
-                clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
-                previousFrequency = clamped[i];
-                previousDamping = d;
             }
             State s = Load();
             Coefficients k = Current();

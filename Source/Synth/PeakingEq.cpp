@@ -96,17 +96,16 @@ TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, con
                              double bandwidthOctaves, const double* gainDb, uint32_t frames) noexcept
 {
     double clamped[kChunkFrames];
-    bool gainMoves = false;
-    bool frequencyMoves = false;
-    double previousGain = lastGain;
-    double previousFrequency = lastFrequency;
     for (uint32_t i = 0; i < frames; ++i) {
         const double f = frequency[i];
         clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
-        gainMoves |= gainDb[i] != previousGain;
-        frequencyMoves |= clamped[i] != previousFrequency;
-        previousGain = gainDb[i];
-        previousFrequency = clamped[i];
+    }
+    // Each frame compares with the one before it (the first with what is remembered).
+    bool gainMoves = gainDb[0] != lastGain;
+    bool frequencyMoves = clamped[0] != lastFrequency;
+    for (uint32_t i = 1; i < frames; ++i) {
+        gainMoves |= gainDb[i] != gainDb[i - 1];
+        frequencyMoves |= clamped[i] != clamped[i - 1];
     }
 
     double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
@@ -114,7 +113,7 @@ TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, con
         const double k0 = b0, k1 = b1, k2 = b2, k3 = c1, k4 = c2;
         for (uint32_t i = 0; i < frames; ++i) {
             const double x = in[i];
-            const double y = k0 * x + k1 * sx1 + k2 * sx2 + k3 * sy1 + k4 * sy2;
+            const double y = (k0 * x + k1 * sx1 + k2 * sx2 + k4 * sy2) + k3 * sy1;
             sx2 = sx1;
             sx1 = x;
             sy2 = sy1;
@@ -165,7 +164,7 @@ TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, con
     }
     for (uint32_t i = 0; i < frames; ++i) {
         const double x = in[i];
-        const double y = k0[i] * x + k1[i] * sx1 + k2[i] * sx2 + k3[i] * sy1 + k4[i] * sy2;
+        const double y = (k0[i] * x + k1[i] * sx1 + k2[i] * sx2 + k4[i] * sy2) + k3[i] * sy1;
         sx2 = sx1;
         sx1 = x;
         sy2 = sy1;
