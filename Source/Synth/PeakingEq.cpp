@@ -88,6 +88,26 @@ void PeakingEq::Process(const double* in, double* out, const double* frequency,
     y2 = flushed(y2);
 }
 
+// The filter over a chunk with its state in locals (the output may be the
+// input block); the last output's term is added last, so that each frame waits
+// only for one multiply and one add on it.
+template <typename ProductsAt>
+void PeakingEq::Recursion(const double* in, double* out, uint32_t frames, ProductsAt productsAt) noexcept
+{
+    double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const Products k = productsAt(i);
+        const double x = in[i];
+        const double y = (k.b0 * x + k.b1 * sx1 + k.b2 * sx2 + k.c2 * sy2) + k.c1 * sy1;
+        sx2 = sx1;
+        sx1 = x;
+        sy2 = sy1;
+        sy1 = y;
+        out[i] = y;
+    }
+    x1 = sx1, x2 = sx2, y1 = sy1, y2 = sy2;
+}
+
 // The design of a frame depends on that frame's gain and clamped frequency
 // alone (the remembered values only say when to compute it), so a chunk whose
 // settings move is designed frame by frame in one pass, with the same
@@ -108,19 +128,9 @@ TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, con
         frequencyMoves |= clamped[i] != clamped[i - 1];
     }
 
-    double sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
     if (!gainMoves && !frequencyMoves) {
         const double k0 = b0, k1 = b1, k2 = b2, k3 = c1, k4 = c2;
-        for (uint32_t i = 0; i < frames; ++i) {
-            const double x = in[i];
-            const double y = (k0 * x + k1 * sx1 + k2 * sx2 + k4 * sy2) + k3 * sy1;
-            sx2 = sx1;
-            sx1 = x;
-            sy2 = sy1;
-            sy1 = y;
-            out[i] = y;
-        }
-        x1 = sx1, x2 = sx2, y1 = sy1, y2 = sy2;
+        Recursion(in, out, frames, [=](uint32_t) { return Products{k0, k1, k2, k3, k4}; });
         return;
     }
 
@@ -162,16 +172,7 @@ TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, con
         k3[i] = 2.0 * cosines[i] * a0;
         k4[i] = (alphaOverA - 1.0) * a0;
     }
-    for (uint32_t i = 0; i < frames; ++i) {
-        const double x = in[i];
-        const double y = (k0[i] * x + k1[i] * sx1 + k2[i] * sx2 + k4[i] * sy2) + k3[i] * sy1;
-        sx2 = sx1;
-        sx1 = x;
-        sy2 = sy1;
-        sy1 = y;
-        out[i] = y;
-    }
-    x1 = sx1, x2 = sx2, y1 = sy1, y2 = sy2;
+    Recursion(in, out, frames, [&](uint32_t i) { return Products{k0[i], k1[i], k2[i], k3[i], k4[i]}; });
 
     const uint32_t last = frames - 1;
     amplitude = amplitudes[last];

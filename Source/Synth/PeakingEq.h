@@ -33,6 +33,11 @@ private:
     // are computed side by side before the recursion runs over it.
     static constexpr uint32_t kChunkFrames = 64;
 
+    struct Products {
+        double b0, b1, b2, c1, c2;
+    };
+    template <typename ProductsAt>
+    void Recursion(const double* in, double* out, uint32_t frames, ProductsAt productsAt) noexcept;
     void ProcessChunk(const double* in, double* out, const double* frequency, double bandwidthOctaves,
                       const double* gainDb, uint32_t frames) noexcept;
     void SetGain(double gainDb) noexcept;

@@ -5,18 +5,13 @@
 #pragma once
 
 #include "DemoPattern.h"
+#include "OpenInstrument.h"
 
 #include <AudioToolbox/AudioUnitUtilities.h>
-#include <Host/AudioUnitInstance.h>
-#include <Host/ComponentBundle.h>
 #include <Host/MidiScheduler.h>
 #include <Host/RenderBufferList.h>
-#include <Host/StreamFormat.h>
 
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace instrument_bench {
@@ -27,24 +22,13 @@ class Session {
 public:
     explicit Session(UInt32 block)
         : mBlock(block), mFormat(Host::MakeFloatStreamFormat(kSampleRate, 2, false)), mBuffers(mFormat, block),
-          mScheduler(16384)
+          mScheduler(16384), mInstrument(OpenInstrument(mFormat, block))
     {
-        std::string error;
-        mBundle = Host::ComponentBundle::Open(TK_INSTRUMENT_BUNDLE, &error);
-        if (!mBundle)
-            throw std::runtime_error(error);
-        const ComponentDescription match{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
-        const Host::ComponentInfo* info = mBundle->Find(match);
-        if (!info || Host::AudioUnitInstance::Open(mBundle, *info, &mInstance) != noErr)
-            throw std::runtime_error("cannot open the instrument");
-        if (mInstance->SetStreamFormat(mFormat) != noErr || mInstance->SetMaximumFramesPerSlice(mBlock) != noErr ||
-            mInstance->Initialize() != noErr)
-            throw std::runtime_error("cannot initialise the instrument");
     }
 
     void Announce(AudioUnitParameterID id, float value)
     {
-        const AudioUnitParameter parameter{mInstance->Unit(), id, kAudioUnitScope_Global, 0};
+        const AudioUnitParameter parameter{mInstrument.instance->Unit(), id, kAudioUnitScope_Global, 0};
         AUParameterSet(nullptr, nullptr, &parameter, value, 0);
     }
 
@@ -54,13 +38,13 @@ public:
     Float32 RenderBlock()
     {
         mScheduler.DeliverBlock(mSampleTime, mBlock, [&](UInt32 offset, const Host::MidiEvent& event) {
-            MusicDeviceMIDIEvent(mInstance->Unit(), event.status, event.data1, event.data2, offset);
+            MusicDeviceMIDIEvent(mInstrument.instance->Unit(), event.status, event.data1, event.data2, offset);
         });
         AudioTimeStamp timeStamp{};
         timeStamp.mSampleTime = static_cast<Float64>(mSampleTime);
         timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
         AudioUnitRenderActionFlags flags = 0;
-        AudioUnitRender(mInstance->Unit(), &flags, &timeStamp, 0, mBlock, mBuffers.Prepare(mBlock));
+        AudioUnitRender(mInstrument.instance->Unit(), &flags, &timeStamp, 0, mBlock, mBuffers.Prepare(mBlock));
         mSampleTime += mBlock;
         return mBuffers.Sample(0, mBlock - 1);
     }
@@ -73,8 +57,7 @@ private:
     AudioStreamBasicDescription mFormat;
     Host::RenderBufferList mBuffers;
     Host::MidiScheduler mScheduler;
-    std::shared_ptr<Host::ComponentBundle> mBundle;
-    std::unique_ptr<Host::AudioUnitInstance> mInstance;
+    OpenedInstrument mInstrument;
     std::int64_t mSampleTime = 0;
 };
 
