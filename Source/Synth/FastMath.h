@@ -16,8 +16,10 @@
 // Marks a function whose loops run these in vector code: on x86-64 it is built
 // twice, for the baseline and for AVX2 (twice the lanes), and the loader picks
 // the one the processor runs. The results are the same either way: AVX2 without
-// FMA contracts nothing.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// FMA contracts nothing. The sanitizer builds keep one version: their runtimes
+// are not yet set up when the loader makes its pick.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define TK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TK_VECTOR_CLONES
