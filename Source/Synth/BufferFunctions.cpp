@@ -6,7 +6,6 @@
 
 #include <Accelerate/Accelerate.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -193,14 +192,8 @@ void crossfadeBuffers(double* out, const double* a, const double* b, const doubl
     }
 }
 
-double countCombine6(double x1, double x2, double x3, double x4, double x5, double x6) noexcept
+double countCombine6Counted(double x1, double x2, double x3, double x4, double x5, double x6) noexcept
 {
-    // While every input lies strictly inside (-1, 1) each partial count
-    // truncates to 0 (the common case: the pulses reach 1 only near Nyquist).
-    const double largest = std::max({std::fabs(x1), std::fabs(x2), std::fabs(x3), std::fabs(x4),
-                                     std::fabs(x5), std::fabs(x6)});
-    if (largest < 1.0)
-        return 0.0;
     int32_t c = saturatingSignedCast<int32_t>(x1);
     c = saturatingSignedCast<int32_t>(c + x2);
     c = saturatingSignedCast<int32_t>(c + x3);
