@@ -209,10 +209,17 @@ private:
                 cosines[i] = fast_math::fastCos(w);
                 sines[i] = fast_math::fastSin(w);
             }
+            // Every frame's design side by side; the frames that design take theirs.
+            Coefficients designs[kChunkFrames];
+            double invA0s[kChunkFrames];
+            for (uint32_t i = 0; i < count; ++i) {
+                const double d = kDampingBlock ? dampingBlock[start + i] : damping;
+                invA0s[i] = Designed(cosines[i], sines[i], d, designs[i]);
+            }
             for (uint32_t i = 0; i < count; ++i) {
                 if (design[i]) {
                     Store(s);
-                    DesignFrom(clamped[i], cosines[i], sines[i], kDampingBlock ? dampingBlock[start + i] : damping);
+                    Apply(clamped[i], kDampingBlock ? dampingBlock[start + i] : damping, invA0s[i], designs[i]);
                     s = Load();
                     k = Current();
                 }
@@ -239,20 +246,39 @@ private:
 
     void DesignFrom(double f, double cosW, double sinW, double damping) noexcept
     {
+        Coefficients fresh;
+        const double newInvA0 = Designed(cosW, sinW, damping, fresh);
+        Apply(f, damping, newInvA0, fresh);
+    }
+
+    // The design for a frequency's cosine and sine and a damping: returns 1/a0
+    // and fills the feed-forward and feedback terms.
+    static double Designed(double cosW, double sinW, double damping, Coefficients& k) noexcept
+    {
         const double alpha = sinW * damping * 0.5;
         const double newInvA0 = 1.0 / (1.0 + alpha);
-        const double newC1 = 2.0 * cosW * newInvA0;
-        const double newC2 = (alpha - 1.0) * newInvA0;
+        k.c1 = 2.0 * cosW * newInvA0;
+        k.c2 = (alpha - 1.0) * newInvA0;
+        Kind::FeedForward(cosW, sinW, alpha, newInvA0, k.b0, k.b1, k.b2);
+        return newInvA0;
+    }
+
+    // Takes a design: the ringing guard watches from a change of the feedback
+    // on, its limits follow the damping.
+    void Apply(double f, double damping, double newInvA0, const Coefficients& k) noexcept
+    {
         if (!designed || damping != lastDamping) {
             inputPeakDecay = SlowestPole(damping);
             ringingLimit = damping > 0.0 ? kGuardHeadroom + kGuardResonanceShare / damping : 0.0;
         }
-        if (designed && (newC1 != c1 || newC2 != c2) && ringingLimit > 0.0)
+        if (designed && (k.c1 != c1 || k.c2 != c2) && ringingLimit > 0.0)
             guardLeft = guardHold;
         invA0 = newInvA0;
-        c1 = newC1;
-        c2 = newC2;
-        Kind::FeedForward(cosW, sinW, alpha, invA0, b0, b1, b2);
+        c1 = k.c1;
+        c2 = k.c2;
+        b0 = k.b0;
+        b1 = k.b1;
+        b2 = k.b2;
         lastFrequency = f;
         lastDamping = damping;
         designed = 1;
