@@ -31,6 +31,19 @@ double DpwPulseOscillator::Offset() const noexcept
     return d;
 }
 
+namespace {
+
+// One saw step with the wrap taken in either direction.
+inline double wrapSaw(double phase) noexcept
+{
+    if (phase >= 1.0)
+        phase -= 2.0;
+    else if (phase < -1.0)
+        phase += 2.0;
+    return phase;
+}
+
+} // namespace
 
 void DpwPulseOscillator::Render(double* out, const double* frequency, float dutyCycle,
                                 const uint32_t* frames, int32_t resetFrame) noexcept
@@ -56,8 +69,8 @@ void DpwPulseOscillator::Render(double* out, const double* frequency, float duty
         }
         const double f = clampOscillatorFrequency(frequency[i], sampleRate);
         const double increment = f * incrementFactor;
-        a = WrapSaw(a + increment);
-        b = WrapSaw(b + increment);
+        a = wrapSaw(a + increment);
+        b = wrapSaw(b + increment);
         if (f != cachedFrequency) {
             cachedFrequency = f;
             k = sampleRate / (8.0 * f * (1.0 - f / sampleRate));

@@ -31,16 +31,7 @@ struct DpwPulseOscillator {
     // while the state is new.
     void Begin(float dutyCycle) noexcept;
 
-    // One saw step with the wrap taken in either direction.
-    static double WrapSaw(double phase) noexcept
-    {
-        if (phase >= 1.0)
-            phase -= 2.0;
-        else if (phase < -1.0)
-            phase += 2.0;
-        return phase;
-    }
-
+private:
     // The offset of saw B from saw A: twice the duty, within -1 to 1.
     double Offset() const noexcept;
 };
