@@ -92,35 +92,36 @@ TK_VECTOR_CLONES void BassDrum::FrequencyShifter::Carriers(const double* phases,
 
 namespace {
 
-// One chain of first-order all-pass sections over a chunk, its states in
-// registers: y = z + g v with v = x - g z, and z = v (single precision).
-void allPassChain(const double* in, uint32_t n, float* out, float* states, const float* coefficients) noexcept {
-    constexpr uint32_t kSections = BassDrum::kAllPassSections;
-    float z[kSections];
-    float g[kSections];
-    for (uint32_t k = 0; k < kSections; ++k) {
-        z[k] = states[k];
-        g[k] = coefficients[k];
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-        float a = static_cast<float>(in[i]);
-        for (uint32_t k = 0; k < kSections; ++k) {
-            const float v = a - g[k] * z[k];
-            a = z[k] + g[k] * v;
-            z[k] = v;
-        }
-        out[i] = a;
-    }
-    for (uint32_t k = 0; k < kSections; ++k)
-        states[k] = z[k];
-}
+// Chains A and B side by side, one in each of the first two lanes.
+typedef float ChainLanes __attribute__((vector_size(16)));
 
 } // namespace
 
+// Both chains of first-order all-pass sections over a chunk, their states in
+// registers: y = z + g v with v = x - g z, and z = v (single precision), the
+// two chains in two lanes of one vector.
 void BassDrum::FrequencyShifter::Chains(const double* in, uint32_t n, float* chainA,
                                         float* chainB) noexcept {
-    allPassChain(in, n, chainA, states, coefficients);
-    allPassChain(in, n, chainB, states + kAllPassSections, coefficients + kAllPassSections);
+    ChainLanes z[kAllPassSections];
+    ChainLanes g[kAllPassSections];
+    for (uint32_t k = 0; k < kAllPassSections; ++k) {
+        z[k] = ChainLanes{states[k], states[kAllPassSections + k], 0.0f, 0.0f};
+        g[k] = ChainLanes{coefficients[k], coefficients[kAllPassSections + k], 0.0f, 0.0f};
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        ChainLanes a = ChainLanes{} + static_cast<float>(in[i]);
+        for (uint32_t k = 0; k < kAllPassSections; ++k) {
+            const ChainLanes v = a - g[k] * z[k];
+            a = z[k] + g[k] * v;
+            z[k] = v;
+        }
+        chainA[i] = a[0];
+        chainB[i] = a[1];
+    }
+    for (uint32_t k = 0; k < kAllPassSections; ++k) {
+        states[k] = z[k][0];
+        states[kAllPassSections + k] = z[k][1];
+    }
 }
 
 void BassDrum::FrequencyShifter::FlushStates() noexcept {
