@@ -216,16 +216,49 @@ private:
                 const double d = kDampingBlock ? dampingBlock[start + i] : damping;
                 invA0s[i] = Designed(cosines[i], sines[i], d, designs[i]);
             }
+            bool dampingSteady = true;
+            for (uint32_t i = 0; i < count; ++i)
+                dampingSteady &= (kDampingBlock ? dampingBlock[start + i] : damping) == previousDamping;
+            if (!dampingSteady) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    if (design[i]) {
+                        Store(s);
+                        Apply(clamped[i], kDampingBlock ? dampingBlock[start + i] : damping, invA0s[i], designs[i]);
+                        s = Load();
+                        k = Current();
+                    }
+                    out[start + i] = s.Step(in[start + i], k);
+                }
+                Store(s);
+                continue;
+            }
+            // The damping holds, and with it the guard's limits: a design only
+            // replaces the coefficients and, when the feedback moves, watches again.
+            uint32_t lastDesign = count;
             for (uint32_t i = 0; i < count; ++i) {
                 if (design[i]) {
-                    Store(s);
-                    Apply(clamped[i], kDampingBlock ? dampingBlock[start + i] : damping, invA0s[i], designs[i]);
-                    s = Load();
-                    k = Current();
+                    const Coefficients& d = designs[i];
+                    if ((d.c1 != k.c1 || d.c2 != k.c2) && k.ringingLimit > 0.0)
+                        s.guardLeft = guardHold;
+                    k.b0 = d.b0;
+                    k.b1 = d.b1;
+                    k.b2 = d.b2;
+                    k.c1 = d.c1;
+                    k.c2 = d.c2;
+                    lastDesign = i;
                 }
                 out[start + i] = s.Step(in[start + i], k);
             }
             Store(s);
+            if (lastDesign < count) {
+                invA0 = invA0s[lastDesign];
+                b0 = k.b0;
+                b1 = k.b1;
+                b2 = k.b2;
+                c1 = k.c1;
+                c2 = k.c2;
+                lastFrequency = clamped[lastDesign];
+            }
         }
         Flush();
     }
