@@ -252,7 +252,7 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
 
     UpdateCommonRamps(n);
     RenderEnv1(n);
-    RenderLfo1(span.offset, n);
+    RenderLfo1(span.offset, n, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
     RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)

@@ -34,6 +34,8 @@ constexpr double kModeMix = 0.333;
 constexpr double kPresenceOctaves = 1.0;
 // Detune modulation runs the detune from 1/r to r (mode 1 of the ratio law).
 constexpr int32_t kDetuneModMode = 1;
+// "WD:Detune Modulation Source" 2 takes LFO1.
+constexpr uint32_t kDetuneFromLfo1 = 2;
 // The steepest decay ratio, so a ratio is never 0.
 constexpr float kMinDecayRatio = 0.00015f;
 
@@ -176,7 +178,10 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
 
     UpdateCommonRamps(n);
     RenderEnv1(n);
-    RenderLfo1(span.offset, n);
+    // LFO1 feeds the pitch modulation, and the detune modulation from source 2.
+    RenderLfo1(span.offset, n,
+               PitchReadsLfo1(mPitchModSource, mPitchModDepth) ||
+                   (mDetuneModDepth > 0.0f && Selector(mDetuneModSource) == kDetuneFromLfo1));
     RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)
@@ -191,7 +196,7 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         case 1:
             source = mEnv2Block + span.offset;
             break;
-        case 2:
+        case kDetuneFromLfo1:
             source = mLfo1Block;
             break;
         case 3:

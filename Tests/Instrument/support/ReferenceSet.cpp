@@ -170,6 +170,17 @@ std::vector<Case> BuildCases()
         c.Row(0, 4, 2.0f / 3.0f).Row(0, 5, 0.3f).Row(0, 6, 1.0f).Row(0, 7, 0.5f).On(0, 0);
         cases.push_back(c.Build());
     }
+    {   // LFO1 (the default triangle) read only from the middle of a held
+        // note on, by each model's pitch modulation.
+        CaseBuilder b("lfo1-read-late", 12000);
+        for (std::uint32_t pad = 0; pad < 3; ++pad)
+            b.Set(pad, 7, 1).Set(pad, 20, 1.0f);
+        b.Row(0, 2, 0.0f).Row(0, 2, 0.6f, 5000);
+        b.Row(2, 3, 0.0f).Row(2, 3, 0.5f, 6100);
+        b.Row(1, 2, 0.0f).Row(1, 2, 0.4f, 4500);
+        b.On(0, 0).On(0, 1).On(0, 2);
+        cases.push_back(b.Build());
+    }
     {   // The hi-hat with white and with pink noise.
         CaseBuilder b("hihat-white-noise", 8000);
         b.Row(2, 11, 0.0f).Row(2, 12, 0.7f).On(0, 2);
