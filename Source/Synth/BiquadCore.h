@@ -108,7 +108,46 @@ struct BiquadCore {
         Flush();
     }
 
+    // This filter and then `second`, both with steady scalar settings, in one
+    // loop so that their two recursions overlap: in through this filter into
+    // mid, scaled by `between`, and on through `second` into out. Frame by
+    // frame the same steps as the two scalar Process calls with the scaling
+    // between them; when either filter has a setting to take up, it is those
+    // calls.
+    template <class Second>
+    void ProcessThen(Second& second, const double* in, double* mid, double* out, double frequency,
+                     double damping, double between, double secondFrequency, double secondDamping,
+                     const uint32_t* frames) noexcept
+    {
+        const uint32_t n = *frames;
+        if (n == 0)
+            return;
+        if (!designed || frequency != lastFrequency || damping != lastDamping || !second.designed ||
+            secondFrequency != second.lastFrequency || secondDamping != second.lastDamping) {
+            Process(in, mid, frequency, damping, frames);
+            for (uint32_t i = 0; i < n; ++i)
+                mid[i] *= between;
+            second.Process(mid, out, secondFrequency, secondDamping, frames);
+            return;
+        }
+        State s = Load();
+        const Coefficients k = Current();
+        auto s2 = second.Load();
+        const auto k2 = second.Current();
+        for (uint32_t i = 0; i < n; ++i) {
+            const double m = s.Step(in[i], k) * between;
+            mid[i] = m;
+            out[i] = s2.Step(m, k2);
+        }
+        Store(s);
+        Flush();
+        second.Store(s2);
+        second.Flush();
+    }
+
 private:
+    template <class> friend struct BiquadCore;
+
     // Frames whose settings are compared, and whose designs' sines and cosines
     // are computed, side by side before the recursion runs over them.
     static constexpr uint32_t kChunkFrames = 64;

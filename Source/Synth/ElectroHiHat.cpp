@@ -241,6 +241,38 @@ TK_VECTOR_CLONES void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
     }
 }
 
+void ElectroHiHat::RenderBands(bool midMoving, bool qMoving, bool gainMoving, bool highMoving,
+                               const uint32_t* n) noexcept {
+    if (midMoving && qMoving)
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, mBandQBlock, n);
+    else if (midMoving)
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock,
+                               static_cast<double>(mBandQ), n);
+    else if (qMoving)
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
+                               mBandQBlock, n);
+    else
+        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
+                               static_cast<double>(mBandQ), n);
+
+    if (gainMoving)
+        multiplyBuffer(mBandpassBlock, mBandGainBlock, n);
+    else
+        scaleBuffer(mBandpassBlock, mBandGain, n);
+
+    if (highMoving && qMoving)
+        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock, mBandQBlock, n);
+    else if (highMoving)
+        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock,
+                                static_cast<double>(mBandQ), n);
+    else if (qMoving)
+        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
+                                mBandQBlock, n);
+    else
+        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
+                                static_cast<double>(mBandQ), n);
+}
+
 int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
                              DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
@@ -271,36 +303,18 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
 
     const bool midMoving = mMidBandRamp.Render(mMidBandBlock, mMidBand, kRampSeconds, n, 1) != 0;
     const bool qMoving = mBandQRamp.Render(mBandQBlock, mBandQ, kRampSeconds, n, 1) != 0;
-    if (midMoving && qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, mBandQBlock, n);
-    else if (midMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock,
-                               static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               mBandQBlock, n);
-    else
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               static_cast<double>(mBandQ), n);
-
-    if (mBandGainRamp.Render(mBandGainBlock, mBandGain, kRampSeconds, n, 1) != 0)
-        multiplyBuffer(mBandpassBlock, mBandGainBlock, n);
-    else
-        scaleBuffer(mBandpassBlock, mBandGain, n);
-
+    const bool gainMoving = mBandGainRamp.Render(mBandGainBlock, mBandGain, kRampSeconds, n, 1) != 0;
     const bool highMoving =
         mHighBandRamp.Render(mHighBandBlock, mHighBand, kRampSeconds, n, 0) != 0;
-    if (highMoving && qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock, mBandQBlock, n);
-    else if (highMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock,
-                                static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                mBandQBlock, n);
+    // With every setting steady the band-pass, the band gain and the high-pass
+    // run in one pass.
+    if (!midMoving && !qMoving && !gainMoving && !highMoving)
+        mMidBandFilter.ProcessThen(mHighBandFilter, mMixBlock, mBandpassBlock, mHighpassBlock,
+                                   static_cast<double>(mMidBand), static_cast<double>(mBandQ),
+                                   static_cast<double>(mBandGain), static_cast<double>(mHighBand),
+                                   static_cast<double>(mBandQ), n);
     else
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                static_cast<double>(mBandQ), n);
+        RenderBands(midMoving, qMoving, gainMoving, highMoving, n);
 
     if (mPresenceRamp.Render(mPresenceBlock, mPresence, kRampSeconds, n, 0) != 0)
         multiplyBuffers(mEqGainBlock, mEnv1Block, mPresenceBlock, n);

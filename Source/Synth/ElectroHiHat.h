@@ -39,6 +39,10 @@ public:
 private:
     void UpdateModelParameters() noexcept;
     void RenderPartials(uint32_t n) noexcept;
+    // The mid-band band-pass, the band gain and the high-band high-pass, each
+    // setting from its ramp block while that ramp moves.
+    void RenderBands(bool midMoving, bool qMoving, bool gainMoving, bool highMoving,
+                     const uint32_t* n) noexcept;
 
     ParamRamp mPitchScalarRamp;
     ParamRamp mPresenceRamp;

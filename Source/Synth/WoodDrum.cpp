@@ -168,6 +168,31 @@ void WoodDrum::RenderMode(uint32_t mode, bool detuned, double* out, double* deca
     multiplyBuffer(out, decayBlock, n);
 }
 
+void WoodDrum::RenderFilters(bool bodyMoving, bool brightnessMoving, bool qMoving,
+                             const uint32_t* n) noexcept {
+    if (bodyMoving && qMoving)
+        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, mQBlock, n);
+    else if (bodyMoving)
+        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, static_cast<double>(mQ), n);
+    else if (qMoving)
+        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody), mQBlock, n);
+    else
+        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody),
+                            static_cast<double>(mQ), n);
+
+    if (brightnessMoving && qMoving)
+        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock, mQBlock, n);
+    else if (brightnessMoving)
+        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock,
+                                  static_cast<double>(mQ), n);
+    else if (qMoving)
+        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
+                                  mQBlock, n);
+    else
+        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
+                                  static_cast<double>(mQ), n);
+}
+
 int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
     if (span.refreshed)
@@ -230,28 +255,15 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         mBrightnessRamp.Render(mBrightnessBlock, mBrightness, kRampSeconds, n, 0) != 0;
     const bool qMoving = mQRamp.Render(mQBlock, mQ, kRampSeconds, n, 0) != 0;
 
-    // Each setting comes from its ramp block while the ramp moves.
-    if (bodyMoving && qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, mQBlock, n);
-    else if (bodyMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody), mQBlock, n);
-    else
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody),
-                            static_cast<double>(mQ), n);
-
-    if (brightnessMoving && qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock, mQBlock, n);
-    else if (brightnessMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock,
-                                  static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  mQBlock, n);
-    else
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  static_cast<double>(mQ), n);
+    // Each setting comes from its ramp block while the ramp moves; with all
+    // three steady the two filters run in one pass.
+    if (!bodyMoving && !brightnessMoving && !qMoving) {
+        mBodyFilter.ProcessThen(mBrightnessFilter, mSumBlock, mHighpassBlock, mLowpassBlock,
+                                static_cast<double>(mBody), static_cast<double>(mQ), 1.0,
+                                static_cast<double>(mBrightness), static_cast<double>(mQ), n);
+    } else {
+        RenderFilters(bodyMoving, brightnessMoving, qMoving, n);
+    }
 
     if (mGainRamp.Render(mGainBlock, mGain, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mLowpassBlock, mGainBlock, n);
