@@ -282,11 +282,8 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
+    RenderCommon(span, mPitchModSource, mPitchModDepth, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
     UpdateToneRamps(n);
-    RenderEnv1(n);
-    RenderLfo1(span.offset, n, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
 
     // Body frequency in Hz, with (block 16) and without (block 8) the pitch
     // modulation.

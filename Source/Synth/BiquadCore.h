@@ -108,6 +108,22 @@ struct BiquadCore {
         Flush();
     }
 
+    // The form for a frequency and a damping that each come from a ramp: the
+    // ramp's block while it moves, its value as a constant otherwise.
+    void Process(const double* in, double* out, bool frequencyMoving, const double* frequencyBlock,
+                 double frequency, bool dampingMoving, const double* dampingBlock, double damping,
+                 const uint32_t* frames) noexcept
+    {
+        if (frequencyMoving && dampingMoving)
+            Process(in, out, frequencyBlock, dampingBlock, frames);
+        else if (frequencyMoving)
+            Process(in, out, frequencyBlock, damping, frames);
+        else if (dampingMoving)
+            Run<false, true>(in, out, nullptr, frequency, dampingBlock, 0.0, *frames);
+        else
+            Process(in, out, frequency, damping, frames);
+    }
+
     // This filter and then `second`, both with steady scalar settings, in one
     // loop so that their two recursions overlap: in through this filter into
     // mid, scaled by `between`, and on through `second` into out. Frame by

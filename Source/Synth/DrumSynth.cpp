@@ -278,6 +278,14 @@ DrumSynth::Span DrumSynth::BeginRender(uint32_t frames, DrumVoice& voice) noexce
     return {frames, 0, true};
 }
 
+void DrumSynth::RenderCommon(const Span& span, float pitchSource, float pitchDepth, bool lfoRead) noexcept {
+    const uint32_t* n = &span.frames;
+    UpdateCommonRamps(n);
+    RenderEnv1(n);
+    RenderLfo1(span.offset, n, lfoRead);
+    RenderPitch(pitchSource, span.offset, n, pitchDepth);
+}
+
 void DrumSynth::UpdateCommonRamps(const uint32_t* n) noexcept {
     mPitchRatioRamp.Render(mPitchRatioBlock, mPitchRatio, kCommonRampSeconds, n, 1);
     mLfoRateMoving = mLfoRateRamp.Render(mLfoRateBlock, mLfoRate, kCommonRampSeconds, n, 1) != 0;

@@ -91,6 +91,10 @@ protected:
 
     // Render entry: first-block handling, the parameter refresh unless frozen.
     Span BeginRender(uint32_t frames, DrumVoice& voice) noexcept;
+    // The common steps after the entry: the ramps, Env1, LFO1 (lfoRead: a
+    // step of the model reads it) and the pitch with the model's pitch
+    // modulation source and depth.
+    void RenderCommon(const Span& span, float pitchSource, float pitchDepth, bool lfoRead) noexcept;
     void UpdateCommonRamps(const uint32_t* n) noexcept;
     void RenderEnv1(const uint32_t* n) noexcept;
     // read: a step of this block reads LFO1's block. When none does, a steady

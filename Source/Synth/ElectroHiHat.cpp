@@ -243,34 +243,14 @@ TK_VECTOR_CLONES void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
 
 void ElectroHiHat::RenderBands(bool midMoving, bool qMoving, bool gainMoving, bool highMoving,
                                const uint32_t* n) noexcept {
-    if (midMoving && qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, mBandQBlock, n);
-    else if (midMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock,
-                               static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               mBandQBlock, n);
-    else
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               static_cast<double>(mBandQ), n);
-
+    mMidBandFilter.Process(mMixBlock, mBandpassBlock, midMoving, mMidBandBlock, static_cast<double>(mMidBand),
+                           qMoving, mBandQBlock, static_cast<double>(mBandQ), n);
     if (gainMoving)
         multiplyBuffer(mBandpassBlock, mBandGainBlock, n);
     else
         scaleBuffer(mBandpassBlock, mBandGain, n);
-
-    if (highMoving && qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock, mBandQBlock, n);
-    else if (highMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock,
-                                static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                mBandQBlock, n);
-    else
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                static_cast<double>(mBandQ), n);
+    mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, highMoving, mHighBandBlock,
+                            static_cast<double>(mHighBand), qMoving, mBandQBlock, static_cast<double>(mBandQ), n);
 }
 
 int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
@@ -282,10 +262,7 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
-    RenderEnv1(n);
-    RenderLfo1(span.offset, n, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
+    RenderCommon(span, mPitchModSource, mPitchModDepth, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mPitchBlock, mPitchScalarBlock, n);

@@ -170,27 +170,10 @@ void WoodDrum::RenderMode(uint32_t mode, bool detuned, double* out, double* deca
 
 void WoodDrum::RenderFilters(bool bodyMoving, bool brightnessMoving, bool qMoving,
                              const uint32_t* n) noexcept {
-    if (bodyMoving && qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, mQBlock, n);
-    else if (bodyMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody), mQBlock, n);
-    else
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody),
-                            static_cast<double>(mQ), n);
-
-    if (brightnessMoving && qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock, mQBlock, n);
-    else if (brightnessMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock,
-                                  static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  mQBlock, n);
-    else
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  static_cast<double>(mQ), n);
+    mBodyFilter.Process(mSumBlock, mHighpassBlock, bodyMoving, mBodyBlock, static_cast<double>(mBody), qMoving,
+                        mQBlock, static_cast<double>(mQ), n);
+    mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, brightnessMoving, mBrightnessBlock,
+                              static_cast<double>(mBrightness), qMoving, mQBlock, static_cast<double>(mQ), n);
 }
 
 int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept {
@@ -201,13 +184,10 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
-    RenderEnv1(n);
     // LFO1 feeds the pitch modulation, and the detune modulation from source 2.
-    RenderLfo1(span.offset, n,
-               PitchReadsLfo1(mPitchModSource, mPitchModDepth) ||
-                   (mDetuneModDepth > 0.0f && Selector(mDetuneModSource) == kDetuneFromLfo1));
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
+    RenderCommon(span, mPitchModSource, mPitchModDepth,
+                 PitchReadsLfo1(mPitchModSource, mPitchModDepth) ||
+                     (mDetuneModDepth > 0.0f && Selector(mDetuneModSource) == kDetuneFromLfo1));
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mPitchBlock, mPitchScalarBlock, n);
