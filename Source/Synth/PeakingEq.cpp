@@ -115,6 +115,7 @@ void PeakingEq::Recursion(const double* in, double* out, uint32_t frames, Produc
 TK_VECTOR_CLONES void PeakingEq::ProcessChunk(const double* in, double* out, const double* frequency,
                              double bandwidthOctaves, const double* gainDb, uint32_t frames) noexcept
 {
+    if (frames == 0) return;
     double clamped[kChunkFrames];
     for (uint32_t i = 0; i < frames; ++i) {
         const double f = frequency[i];

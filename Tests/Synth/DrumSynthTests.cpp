@@ -167,7 +167,7 @@ TEST(DrumSynthLfo, AnUnreadLfo1MovesOnAsIfRendered) {
         always.BeginCycle(kBlock);
         a->Render(kBlock, 0, -1, alwaysVoice);
         const double* block = WorkBlock(always, 3);
-        reference.assign(block, block + kBlock);
+        reference = std::vector<double>(block, block + kBlock);
     }
     DrumSynth* b = BuildModel(later, laterVoice, kBassPad, 36.0f);
     for (uint32_t k = 0; k < 8; ++k) {

@@ -1,6 +1,6 @@
 // The instrument benchmarks' scenarios for an instruction count, which a
 // loaded machine does not disturb:
-//   valgrind --tool=callgrind --toggle-collect='*MeasuredBlocks*' \
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredBlocks*'
 //       Instrument_InstrumentInstructions typical|eight BLOCK SECONDS
 // The instructions collected divided by SECONDS are those per second of audio.
 #include "BenchSession.h"

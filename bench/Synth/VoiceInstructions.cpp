@@ -1,6 +1,6 @@
 // The voice benchmarks' cases for an instruction count, which a loaded machine
 // does not disturb:
-//   valgrind --tool=callgrind --toggle-collect='*MeasuredBlocks*' \
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredBlocks*'
 //       VoiceInstructions CASE [BLOCKS]
 // CASE is bassdrum, wooddrum or hihat, with "-modulated" and/or
 // "-retriggered" appended in that order (bassdrum-modulated-retriggered).
