@@ -219,6 +219,9 @@ Tarvokinelle_View* Tarvokinelle_View::initWithCoder(NSCoder* coder)
 
 void Tarvokinelle_View::initCustomView()
 {
+    // The toolkit's coder initialiser goes through initWithFrame: too: once is enough.
+    if (mCustomViewInitialised) return;
+    mCustomViewInitialised = YES;
     presetFolders = NSRetain(NSMutableArray::array());
     presetKits = NSRetain(NSMutableArray::array());
     currentKits = nil;
@@ -649,11 +652,13 @@ float Tarvokinelle_View::heldToRange(UInt32 parameter, float value)
 
 void Tarvokinelle_View::refreshGUIControlWithParameter(UInt32 parameter, Float32 rawValue)
 {
-    // "Model" that is not a number is the bass drum, whatever the table's preset.
-    const float value = parameter == kModelIndex && std::isnan(rawValue) ? 0.0f : heldToRange(parameter, rawValue);
+    const float value = heldToRange(parameter, rawValue);
     switch (parameter) {
     case kModelIndex: {
-        const auto model = static_cast<SInt32>(TaVo_ModelForValue(value));
+        // The model the instrument plays for the value as it is (7 plays the bass drum,
+        // not the hi-hat the table's range would make of it); not a number is the bass
+        // drum.
+        const auto model = static_cast<SInt32>(TaVo_ModelForValue(rawValue));
         const bool changed = model != curEditModel;
         curEditModel = model;
         updateCurrentModel();
@@ -836,7 +841,7 @@ Float32 Tarvokinelle_View::getParameter(UInt32 index, UInt32 part)
 void Tarvokinelle_View::syncCurEditModelWithAU()
 {
     const Float32 model = getParameter(kModelIndex, static_cast<UInt32>(curEditPart));
-    curEditModel = static_cast<SInt32>(TaVo_ModelForValue(std::isnan(model) ? 0.0f : model));
+    curEditModel = static_cast<SInt32>(TaVo_ModelForValue(model));
 }
 
 void Tarvokinelle_View::updateCurrentModel() { selectModelsTab(curEditModel); }

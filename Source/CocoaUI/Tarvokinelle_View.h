@@ -15,8 +15,8 @@
 // the listener and the timer and links everything again; the strips are built once.
 //
 // Values from the instrument are held to their table's range (a value that is not a
-// number as the table's preset; "Model" as 0) before any control sees them, and
-// "Model" becomes a model by the instrument's own rule. A read that fails is reported
+// number as the table's preset) before any control sees them; "Model" becomes a model
+// by the instrument's own rule, from the value as the instrument holds it. A read that fails is reported
 // as the toolkit reports failed calls and the refresh goes on with the next value. Every
 // outlet may be missing: what would reach it does nothing. No exception leaves the
 // calls a host makes (the factory's, the listener's, removeFromSuperview and the
@@ -286,4 +286,5 @@ private:
     SInt64 mMaximumPadVelocity = 127;
     NSArray* mTopLevelObjects = nil;      // retained: the file's objects, one reference each besides
     BOOL mStripsBuilt = NO;
+    BOOL mCustomViewInitialised = NO;
 };
