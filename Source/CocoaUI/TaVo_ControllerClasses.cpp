@@ -6,9 +6,12 @@
 #include "TaVo_ImageManager.h"
 #include "TaVo_NumberField.h"
 #include "TaVo_ParamMapWrappers.h"
+#include "TaVo_PopUpButton.h"
 #include "Tarvokinelle_View.h"
 
 #include <AppKit/NSControl.h>
+#include <AppKit/NSMenu.h>
+#include <AppKit/NSMenuItem.h>
 
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAssertionHandler.h>
@@ -363,6 +366,15 @@ void RemoveAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEven
         event->mEventType = type;
         AUEventListenerRemoveEventType(listener, object, event);
     }
+}
+
+void TaVo_FillFileMenu(TaVo_PopUpButton* menu, NSArray* titles, NSInteger separatorIndex, NSImage* image)
+{
+    if (!menu) return;
+    menu->removeAllItems();
+    menu->addItemsWithTitles(titles);
+    if (NSMenu* items = menu->menu()) items->insertItem(NSMenuItem::separatorItem(), separatorIndex);
+    menu->setMenuImage(image);
 }
 
 UInt32 TaVo_ModelForValue(Float32 value) noexcept

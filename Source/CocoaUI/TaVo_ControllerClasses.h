@@ -32,8 +32,10 @@ class TaVo_FillRect;
 class TaVo_Formatter;
 class TaVo_GUIStyle;
 class TaVo_ImageManager;
+class NSImage;
 class TaVo_NumberField;
 class TaVo_ParamSpecMapWrapper;
+class TaVo_PopUpButton;
 class Tarvokinelle_View;
 
 // How the parameter sender turns an index into an identifier, and which value travels.
@@ -180,6 +182,10 @@ AudioUnitEvent TaVo_ParameterEvent(AudioUnit unit, AudioUnitParameterID identifi
 void AddAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEvent* event);
 // Unregisters the same three.
 void RemoveAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEvent* event);
+
+// A pad or kit file menu: its items in order with a separator inserted at
+// separatorIndex, and the image as its title. Nothing for a nil menu.
+void TaVo_FillFileMenu(TaVo_PopUpButton* menu, NSArray* titles, NSInteger separatorIndex, NSImage* image);
 
 // The drum model a pad's "Model" value stands for, by the instrument's own rule: 1 the
 // wood drum, 2 the electro hi-hat, anything else (NaN, negatives, 3 and above) the

@@ -15,8 +15,6 @@
 #include "TaVo_TextField.h"
 
 #include <AppKit/NSBox.h>
-#include <AppKit/NSMenu.h>
-#include <AppKit/NSMenuItem.h>
 #include <AppKit/NSNib.h>
 
 #include <Foundation/NSArray.h>
@@ -97,14 +95,10 @@ void TaVo_PadController::awakeFromNib()
     if (volume) volume->setAmpSlider(YES);
     if (muteButton) muteButton->setButtonStyle(TaVo_CheckButton::kPowerStyle);
     if (soloButton) soloButton->setButtonStyle(TaVo_CheckButton::kSoloStyle);
-    if (fileMenuButton) {
-        fileMenuButton->removeAllItems();
-        fileMenuButton->addItemsWithTitles(NSArray::arrayWithObjects(
-            {"File"_ns, "Load Pad"_ns, "Load Pad (with MIDI key)"_ns, "Save Pad"_ns, "Copy Pad"_ns, "Paste Pad"_ns,
-             "Paste Pad (with MIDI key)"_ns}));
-        if (NSMenu* menu = fileMenuButton->menu()) menu->insertItem(NSMenuItem::separatorItem(), kFileMenuSeparatorIndex);
-        fileMenuButton->setMenuImage(imageManager->folderImage());
-    }
+    TaVo_FillFileMenu(fileMenuButton,
+                      NSArray::arrayWithObjects({"File"_ns, "Load Pad"_ns, "Load Pad (with MIDI key)"_ns, "Save Pad"_ns,
+                                                 "Copy Pad"_ns, "Paste Pad"_ns, "Paste Pad (with MIDI key)"_ns}),
+                      kFileMenuSeparatorIndex, imageManager->folderImage());
     // Before the strip exists the boxes keep what they have.
     if (mainBox && standardView) mainBox->setContentView(standardView);
     if (subBox && triggerView) subBox->setContentView(triggerView);

@@ -33,8 +33,6 @@
 #include <AppKit/NSBox.h>
 #include <AppKit/NSColor.h>
 #include <AppKit/NSGraphics.h>
-#include <AppKit/NSMenu.h>
-#include <AppKit/NSMenuItem.h>
 #include <AppKit/NSNib.h>
 #include <AppKit/NSWindow.h>
 
@@ -269,14 +267,10 @@ void Tarvokinelle_View::awakeFromNib()
         kitFileMenuButton->addItemsWithTitles(NSArray::arrayWithObjects({"File"_ns, "Load Kit"_ns, "Save Kit"_ns}));
         kitFileMenuButton->setMenuImage(imageManager->folderImage());
     }
-    if (padFileMenuButton) {
-        padFileMenuButton->removeAllItems();
-        padFileMenuButton->addItemsWithTitles(NSArray::arrayWithObjects(
-            {"File"_ns, "Load Pad"_ns, "Load Pad (with MIDI zone)"_ns, "Save Pad"_ns, "Copy Pad"_ns, "Paste Pad"_ns,
-             "Paste Pad (with MIDI key)"_ns}));
-        if (NSMenu* menu = padFileMenuButton->menu()) menu->insertItem(NSMenuItem::separatorItem(), kPadMenuSeparatorIndex);
-        padFileMenuButton->setMenuImage(imageManager->folderImage());
-    }
+    TaVo_FillFileMenu(padFileMenuButton,
+                      NSArray::arrayWithObjects({"File"_ns, "Load Pad"_ns, "Load Pad (with MIDI zone)"_ns, "Save Pad"_ns,
+                                                 "Copy Pad"_ns, "Paste Pad"_ns, "Paste Pad (with MIDI key)"_ns}),
+                      kPadMenuSeparatorIndex, imageManager->folderImage());
     if (globalMIDIChannelMenu) {
         globalMIDIChannelMenu->removeAllItems();
         globalMIDIChannelMenu->addItemWithTitle("Omni"_ns);

@@ -121,17 +121,6 @@ TaVo_NumberField* MakeNumberField(NSRect frame)
     return static_cast<TaVo_NumberField*>(TaVo_NumberField::alloc()->initWithFrame(frame));
 }
 
-// The instrument's entry, with reads of one parameter failing; for a record of the
-// test's own that stands for the unit.
-ComponentRoutine gRealEntry = nullptr;
-AudioUnitParameterID gUnreadable = 0;
-OSStatus FailingReadEntry(ComponentParameters* params, void* storage)
-{
-    if (params->what == kAudioUnitGetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == gUnreadable)
-        return kAudioUnitErr_InvalidParameter;
-    return gRealEntry(params, storage);
-}
-
 class ControllerBaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -355,11 +344,8 @@ TEST_F(ControllerBaseTest, ModelValuesArePositionsHeldToZeroToOne)
 
 TEST_F(ControllerBaseTest, AFailedReadIsReportedAndTheRefreshGoesOn)
 {
-    gRealEntry = unit->entry;
-    gUnreadable = 99 + 67;
-    ComponentInstanceRecord failing = *unit;
-    failing.entry = FailingReadEntry;
-    section->linkAU(&failing);
+    UnitWithAFailingRead failing(unit, 99 + 67);
+    section->linkAU(failing.Unit());
     section->refreshGUIWithPart(1);
     std::vector<UInt32> shown;
     for (const Refresh& r : section->refreshes) shown.push_back(r.index);

@@ -47,17 +47,6 @@ std::string Text(NSString* text) { return text ? text->stdString() : "(nil)"; }
 // The brightness of a window pixel (0 to 765).
 int Brightness(std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
 
-// A failing read of one identifier, through the instrument's own entry: for a unit
-// record of the test's that stands for the instrument.
-ComponentRoutine gRealEntry = nullptr;
-AudioUnitParameterID gUnreadable = 0;
-OSStatus FailingReadEntry(ComponentParameters* params, void* storage)
-{
-    if (params->what == kAudioUnitGetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == gUnreadable)
-        return kAudioUnitErr_InvalidParameter;
-    return gRealEntry(params, storage);
-}
-
 class MainView : public EditorFixture {
 protected:
     // Renders blocks of the instrument on this thread, the way a host's render thread
@@ -489,11 +478,8 @@ TEST_F(MainView, AFailedReadIsReportedAndTheRefreshGoesOn)
 {
     Set(5, -0.5f);
     Set(8, 1.0f);
-    gRealEntry = unit->entry;
-    gUnreadable = 4; // the edited pad's tuning
-    ComponentInstanceRecord failing = *unit;
-    failing.entry = FailingReadEntry;
-    OpenEditor(&failing);
+    UnitWithAFailingRead failing(unit, 4); // the edited pad's tuning
+    OpenEditor(failing.Unit());
     const std::string log = LogText(NSPlatform::TakeLogMessages());
     EXPECT_NE(log.find("[Tarvokinelle_View refreshGUIWithCurEditPart] GetParameter()"), std::string::npos) << log;
     EXPECT_NE(log.find("[RK_PadController refreshGUI] GetParameter()"), std::string::npos) << log;
