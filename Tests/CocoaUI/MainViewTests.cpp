@@ -359,6 +359,24 @@ TEST_F(MainView, ThreePadStripsEachTalkToTheirOwnPad)
         << "the other pads' levels stay where they were";
 }
 
+TEST_F(MainView, ThePadSelectorNamesThePadUnderThePointer)
+{
+    SetPadName(0, "Kick");
+    SetPadName(2, "Hat");
+    OpenEditor();
+    TaVo_GridSelector* selector = Control<TaVo_GridSelector>("partSelector");
+    TaVo_TextField* name = Control<TaVo_TextField>("editPartName");
+    ASSERT_EQ(selector->numColumns(), 3);
+    TkEventDriver user(window);
+    const NSRect bounds = selector->bounds();
+    // The third cell (the selector counts its rows down from the top).
+    user.moveTo(user.pointIn(selector, NSMakePoint(bounds.size.width * 5 / 6, bounds.size.height / 2)));
+    EXPECT_EQ(Text(name->stringValue()), "Hat");
+    user.moveTo(NSMakePoint(5, 5));
+    EXPECT_EQ(Text(name->stringValue()), "Kick") << "back to the edited pad's name";
+    EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
+}
+
 TEST_F(MainView, ViewsNameTheParametersTheyShow)
 {
     OpenEditor();
