@@ -189,4 +189,15 @@ TEST_F(TkhostEditX11, TheEditorInAWindowFollowsTheControlChannelTheMouseAndTheSo
     for (const std::string& event : events) EXPECT_EQ(event.substr(event.size() - 2), " 4") << event;
 }
 
+TEST_F(TkhostEditX11, QuitEndsTheRunWithTheWindowUp)
+{
+    EditSession edit({"--control", "--audio", "none"}, "x11-quit", RealComponent());
+    EXPECT_EQ(edit.Ask("get 297").rfind("1 ", 0), 0u) << edit.ErrorOutput();
+    ASSERT_NE(AwaitWindow(), 0u);
+    EXPECT_EQ(edit.Ask("quit"), "ok");
+    EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
+    XSync(display, False);
+    EXPECT_EQ(EditorWindowOn(display), 0u) << "the window went with the program";
+}
+
 } // namespace
