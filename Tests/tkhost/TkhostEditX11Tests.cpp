@@ -68,7 +68,9 @@ protected:
     void TearDown() override
     {
         if (display) XCloseDisplay(display);
-        if (PrivateXServer::Running()) EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        if (PrivateXServer::Running()) {
+            EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        }
     }
     // Waits for the editor's window to be mapped; a guard against a hang, not a measure.
     Window AwaitWindow()
