@@ -5,6 +5,7 @@
 #include "EditSession.h"
 #include "PrivateXServer.h"
 #include "StandInEditor.h"
+#include "WindowManagerClose.h"
 
 #include <chrono>
 #include <thread>
@@ -109,16 +110,7 @@ TEST_F(TkhostEditX11, TheEditorShowsInAWindowOfItsSizeThatAClickAndAClosingReach
     EXPECT_EQ(picture.width, static_cast<std::size_t>(kStandInWidth));
     EXPECT_EQ(picture.pixel.red, 0) << "a velocity curve of -2 has no red in the stand-in";
 
-    // The window manager's close (none runs here: the message it would send).
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
+    SendWindowManagerClose(display, window);
     EXPECT_EQ(edit.Line(), "(no answer)") << "the program ends without a command";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
