@@ -1,7 +1,8 @@
 // tkhost edit --carbon end to end, headless, with the stand-in editor and the null sink:
 // the start-up line names the view component and its panel; show, hide and close act on
-// the host window and the panel follows; views and shot see the panel; the editor's
-// meter moves while the demo loops; close ends the run with its saves; the failures
+// the host window and the panel follows; views and shot see the panel; the editor in it
+// hears the instrument, what it sends reaches the trace, and its meter moves while the
+// demo loops; close ends the run with its saves; the failures
 // name their reason and exit 1; without --carbon the host-window commands are refused.
 #include "CarbonLayout.h"
 #include "StandInEditor.h"
@@ -51,8 +52,9 @@ protected:
 TEST_F(TkhostEditCarbon, ThePanelFollowsTheHostWindowItsEditorMovesAndCloseEndsTheRun)
 {
     const fs::path state = StandInScratch() / "carbon-state.plist";
-    EditSession edit({"--carbon", "--headless", "--control", "--audio", "none", "--set", "4=3", "--state-out",
-                      state.string()},
+    const fs::path trace = StandInScratch() / "carbon-trace.txt";
+    EditSession edit({"--carbon", "--headless", "--control", "--audio", "none", "--set", "4=3", "--trace",
+                      trace.string(), "--state-out", state.string()},
                      "carbon");
     ASSERT_TRUE(edit.Started());
     // Shown from the start; a show changes nothing.
@@ -77,6 +79,17 @@ TEST_F(TkhostEditCarbon, ThePanelFollowsTheHostWindowItsEditorMovesAndCloseEndsT
         EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
     }
     EXPECT_EQ(edit.Ask("get 4"), "3 +25%") << "the instrument behind the panel";
+    // The editor in the panel listens: it hears the velocity curve and answers with
+    // its control's sends (the tuning one up), which the trace records as the editor's.
+    EXPECT_EQ(edit.Ask("set 297 5.5"), "ok");
+    std::string tuning;
+    for (int tries = 0; tries < 200 && tuning != "4 +33%"; ++tries) {
+        tuning = edit.Ask("get 4");
+        if (tuning != "4 +33%") {
+            ASSERT_EQ(edit.Ask("wait 0.05"), "ok");
+        }
+    }
+    EXPECT_EQ(tuning, "4 +33%");
 
     // The editor's timer polls the meters while the demo loops: shots of the panel
     // show its meter at more than one level. A guard on the tries, not on the time.
@@ -97,6 +110,13 @@ TEST_F(TkhostEditCarbon, ThePanelFollowsTheHostWindowItsEditorMovesAndCloseEndsT
     EXPECT_EQ(edit.Line(), "(no answer)") << "nothing runs after the close";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
+    std::vector<std::string> events;
+    for (const std::string& line : FileLines(trace)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"begin 4", "param 4", "end 4", "property 0x10040"}))
+        << "the editor's sends, none of the host's";
 }
 
 TEST_F(TkhostEditCarbon, WithoutControlTheStartUpLinesGoOutAndQuitAfterEndsTheRun)
