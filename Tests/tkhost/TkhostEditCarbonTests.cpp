@@ -110,12 +110,7 @@ TEST_F(TkhostEditCarbon, ThePanelFollowsTheHostWindowItsEditorMovesAndCloseEndsT
     EXPECT_EQ(edit.Line(), "(no answer)") << "nothing runs after the close";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
-    std::vector<std::string> events;
-    for (const std::string& line : FileLines(trace)) {
-        const std::vector<std::string> words = Words(line);
-        if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
-    }
-    EXPECT_EQ(events, (std::vector<std::string>{"begin 4", "param 4", "end 4", "property 0x10040"}))
+    EXPECT_EQ(TracedEvents(trace), (std::vector<std::string>{"begin 4", "param 4", "end 4", "property 0x10040"}))
         << "the editor's sends, none of the host's";
 }
 

@@ -115,11 +115,7 @@ TEST_F(TkhostEditX11, TheEditorShowsInAWindowOfItsSizeThatAClickAndAClosingReach
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
 
-    std::vector<std::string> events;
-    for (const std::string& line : FileLines(trace)) {
-        const std::vector<std::string> words = Words(line);
-        if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
-    }
+    const std::vector<std::string> events = TracedEvents(trace);
     // The click's sends, then those the velocity curve set off.
     ASSERT_GE(events.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
