@@ -5,11 +5,16 @@
 // window behind.
 #include "BridgeFixture.h"
 
+#include <AppKit/NSControl.h>
+#include <AppKit/NSText.h>
+#include <AppKit/NSTextField.h>
 #include <AppKit/NSWindow.h>
 
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <Foundation/NSString.h>
+
+#include <tuple>
 
 namespace {
 
@@ -125,6 +130,8 @@ TEST_F(RealEditorPanel, HidingAndShowingTheHostWindowMovesTheSamePanelAndEditor)
 
 // How the editor is brought to its end.
 enum class Ending { ThePanelsCloseBox, TheHostWindowsCloseBox, TheHostClosingTheViewComponent };
+// What the musician was doing in the editor then.
+enum class Activity { Nothing, TheSetupPageOpen, TypingAPadName };
 
 const char* Name(Ending ending)
 {
@@ -134,13 +141,66 @@ const char* Name(Ending ending)
     default: return "TheHostClosingTheViewComponent";
     }
 }
-void PrintTo(Ending ending, std::ostream* os) { *os << Name(ending); }
+const char* Name(Activity activity)
+{
+    switch (activity) {
+    case Activity::Nothing: return "Idle";
+    case Activity::TheSetupPageOpen: return "OnTheSetupPage";
+    default: return "TypingAPadName";
+    }
+}
 
-class RealEditorEnding : public RealEditorPanel, public ::testing::WithParamInterface<Ending> {
+// The first view under (and including) view that matches.
+template <typename Match> NSView* FindView(NSView* view, const Match& match)
+{
+    if (!view) return nil;
+    if (match(view)) return view;
+    for (id child : *view->subviews())
+        if (NSView* found = FindView(static_cast<NSView*>(child), match)) return found;
+    return nil;
+}
+
+class RealEditorEnding : public RealEditorPanel,
+                         public ::testing::WithParamInterface<std::tuple<Ending, Activity>> {
 protected:
+    Ending TheEnding() const { return std::get<0>(GetParam()); }
+
+    void Begin()
+    {
+        NSView* editor = ThePanel()->contentView();
+        switch (std::get<1>(GetParam())) {
+        case Activity::Nothing: break;
+        case Activity::TheSetupPageOpen: {
+            // The Setup button, as a click on it sends its action.
+            auto* setup = static_cast<NSControl*>(FindView(editor, [](NSView* view) {
+                auto* control = dynamic_cast<NSControl*>(view);
+                return control && control->action() == sel("openSetupView:");
+            }));
+            ASSERT_NE(setup, nil);
+            EXPECT_TRUE(setup->sendAction(setup->action(), setup->target()));
+            ThePanel()->display();
+            EXPECT_TRUE(ThePanel()->writeContentsToPNGFile(
+                NSString::stringWithStdString(Artifact("real-editor-setup-page.png").string())));
+            break;
+        }
+        case Activity::TypingAPadName: {
+            // Pad 1's name in its strip, its field editor holding what is typed so far.
+            auto* name = static_cast<NSTextField*>(FindView(editor, [](NSView* view) {
+                auto* field = dynamic_cast<NSTextField*>(view);
+                return field && field->isEditable() && !field->isHiddenOrHasHiddenAncestor();
+            }));
+            ASSERT_NE(name, nil);
+            ASSERT_TRUE(ThePanel()->makeFirstResponder(name));
+            ASSERT_NE(name->currentEditor(), nil);
+            EXPECT_TRUE(name->currentEditor()->insertText("Kick"_ns));
+            break;
+        }
+        }
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, true);
+    }
     void End()
     {
-        switch (GetParam()) {
+        switch (TheEnding()) {
         case Ending::ThePanelsCloseBox: ThePanel()->performClose(nil); break;
         case Ending::TheHostWindowsCloseBox: window->RequestClose(); break;
         case Ending::TheHostClosingTheViewComponent: view.reset(); break;
@@ -151,8 +211,9 @@ protected:
 TEST_P(RealEditorEnding, TakesThePanelTheEditorItsListenersAndItsTimer)
 {
     ASSERT_NO_FATAL_FAILURE(ShowEditorInHostWindow());
+    ASSERT_NO_FATAL_FAILURE(Begin());
     End();
-    if (GetParam() == Ending::TheHostClosingTheViewComponent) {
+    if (TheEnding() == Ending::TheHostClosingTheViewComponent) {
         // The host's window is the host's again: seen, and closing it is quiet.
         ASSERT_TRUE(window->IsOpen());
         EXPECT_EQ(HostAlpha(), 1);
@@ -170,10 +231,14 @@ TEST_P(RealEditorEnding, TakesThePanelTheEditorItsListenersAndItsTimer)
     EXPECT_EQ(LoggedText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(RealEditor, RealEditorEnding,
-                         ::testing::Values(Ending::ThePanelsCloseBox, Ending::TheHostWindowsCloseBox,
-                                           Ending::TheHostClosingTheViewComponent),
-                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    RealEditor, RealEditorEnding,
+    ::testing::Combine(::testing::Values(Ending::ThePanelsCloseBox, Ending::TheHostWindowsCloseBox,
+                                         Ending::TheHostClosingTheViewComponent),
+                       ::testing::Values(Activity::Nothing, Activity::TheSetupPageOpen, Activity::TypingAPadName)),
+    [](const ::testing::TestParamInfo<std::tuple<Ending, Activity>>& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
 
 TEST_F(RealEditorPanel, TenCreateAndCloseCyclesLeaveNothingBehind)
 {

@@ -170,8 +170,11 @@ TEST_F(TkhostEditCarbon, TheRealEditorFillsThePanelFollowsTheHostWindowAndMovesI
     EXPECT_EQ(edit.Line(), "(no answer)") << "nothing runs after the close";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
-    EXPECT_EQ(edit.ErrorOutput().substr(started.size()), "state saved -> " + state.string() + "\n")
-        << "nothing went wrong after the start-up lines";
+    // After the start-up lines only the save (a leak checker may add its summary).
+    const std::string after = edit.ErrorOutput().substr(started.size());
+    EXPECT_EQ(after.rfind("state saved -> " + state.string() + "\n", 0), 0u) << after;
+    EXPECT_EQ(after.find("rror"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Tarvokinelle:"), std::string::npos) << after;
 }
 
 TEST_F(TkhostEditCarbon, WithoutControlTheStartUpLinesGoOutAndQuitAfterEndsTheRun)
