@@ -251,14 +251,7 @@ TEST_F(RealEditorPanel, TenCreateAndCloseCyclesLeaveNothingBehind)
         // Let the meter timer tick and the listener hear something in each round.
         ASSERT_EQ(instrument->SetParameter(4, static_cast<Float32>(round % 5)), noErr);
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.06, false);
-        switch (round % 3) {
-        case 0: ThePanel()->performClose(nil); break; // the panel's close box
-        case 1: window->RequestClose(); break;        // the host's
-        default: break;                               // the host closes the view component first
-        }
-        view.reset();
-        window.reset();
-        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, true);
+        EndRound(round);
     };
     // The first loads the view component and the editor bundle, and makes what lives
     // for the process once an editor has been shown (the style, the images, the fonts).

@@ -132,10 +132,8 @@ TEST_F(TkhostEditCarbon, TheRealEditorFillsThePanelFollowsTheHostWindowAndMovesI
         << started;
 
     const std::vector<std::string> views = edit.AskBlock("views");
-    ASSERT_FALSE(views.empty()) << edit.ErrorOutput();
-    EXPECT_EQ(views.front(), "0 Tarvokinelle_View 0 0 1184 712 shown");
-    const auto meters = ViewsOfClass(views, "TaVo_Meter");
-    ASSERT_EQ(meters.size(), 4u) << "three pads and the master";
+    const auto meters = RealEditorMeters(views);
+    ASSERT_EQ(meters.size(), 4u) << edit.ErrorOutput();
 
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
@@ -153,8 +151,8 @@ TEST_F(TkhostEditCarbon, TheRealEditorFillsThePanelFollowsTheHostWindowAndMovesI
         EXPECT_EQ(edit.Ask("shot " + shots.back().string()), "ok");
     }
     const Picture picture = ReadPicture(shots.back(), 0, 0);
-    EXPECT_EQ(picture.width, 1184u);
-    EXPECT_EQ(picture.height, 712u);
+    EXPECT_EQ(picture.width, static_cast<std::size_t>(kRealEditorWidth));
+    EXPECT_EQ(picture.height, static_cast<std::size_t>(kRealEditorHeight));
     for (const auto& meter : meters) {
         long moves = 0;
         for (std::size_t i = 1; i < shots.size(); ++i)

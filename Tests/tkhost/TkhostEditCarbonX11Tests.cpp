@@ -4,6 +4,7 @@
 // window and the panel follows; the panel's editor moves its meters while the demo
 // loops; closing the panel closes the host window and ends the run.
 #include "CarbonLayout.h"
+#include "ScreenPixels.h"
 #include "StandInEditor.h"
 
 #include <TestSupport/PrivateXServer.h>
@@ -117,6 +118,16 @@ protected:
         }
         return false;
     }
+    // hide and show, twice, each answered and seen on the screen.
+    void HideAndShowTwice(EditSession& edit) const
+    {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
+            EXPECT_TRUE(AwaitBoth(false)) << round;
+            EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
+            EXPECT_TRUE(AwaitBoth(true)) << round;
+        }
+    }
     // The top-left corner of a top-level window on the screen.
     std::pair<int, int> Origin(Window window) const
     {
@@ -150,21 +161,6 @@ void WriteScreen(Window root, const fs::path& path)
     CGContextRelease(image);
 }
 
-// What the screen shows of a view of a views answer (window pixels from the top left).
-XWindowPixels Shown(Window window, const std::vector<std::string>& view)
-{
-    return PrivateXServer::ReadWindow(window, std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4]),
-                                      std::stoi(view[5]));
-}
-
-long Differing(const XWindowPixels& a, const XWindowPixels& b)
-{
-    if (!a.problem.empty() || !b.problem.empty() || a.pixels.size() != b.pixels.size()) return -1;
-    long differing = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-    return differing;
-}
-
 // The lit pixels along the middle row of the stand-in's meter on the screen.
 int MeterLitPixels(Window panel)
 {
@@ -194,12 +190,7 @@ TEST_F(TkhostEditCarbonX11, BothWindowsAppearFollowEachOtherAndThePanelsEditorMo
     EXPECT_EQ(host.opacity, 0ul) << "the host window is transparent";
     EXPECT_EQ(PrivateXServer::TakeErrors(), "");
 
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
-        EXPECT_TRUE(AwaitBoth(false)) << round;
-        EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
-        EXPECT_TRUE(AwaitBoth(true)) << round;
-    }
+    HideAndShowTwice(edit);
     EXPECT_EQ(PanelAndHost().first.id, panel.id) << "the same panel each time";
 
     // The editor's timer polls the meters while the demo loops: the meter on the
@@ -252,25 +243,18 @@ TEST_F(TkhostEditCarbonX11, TheRealEditorsPanelFollowsTheHostWindowAndItsMetersM
         << edit.ErrorOutput();
     ASSERT_TRUE(AwaitBoth(true)) << edit.ErrorOutput();
     const auto [panel, host] = PanelAndHost();
-    EXPECT_EQ(panel.width, 1184);
-    EXPECT_EQ(panel.height, 712);
+    EXPECT_EQ(panel.width, kRealEditorWidth);
+    EXPECT_EQ(panel.height, kRealEditorHeight);
     EXPECT_EQ(host.opacity, 0ul) << "the host window is transparent";
     const auto [left, top] = Origin(panel.id);
     EXPECT_TRUE(left >= 0 && top >= 0 && left + panel.width <= kScreenWidth && top + panel.height <= kScreenHeight)
         << "the panel at " << left << "," << top << " is on the screen";
 
     const std::vector<std::string> views = edit.AskBlock("views");
-    ASSERT_FALSE(views.empty()) << edit.ErrorOutput();
-    EXPECT_EQ(views.front(), "0 Tarvokinelle_View 0 0 1184 712 shown");
-    const auto meters = ViewsOfClass(views, "TaVo_Meter");
-    ASSERT_EQ(meters.size(), 4u) << "three pads and the master";
+    const auto meters = RealEditorMeters(views);
+    ASSERT_EQ(meters.size(), 4u) << edit.ErrorOutput();
 
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
-        EXPECT_TRUE(AwaitBoth(false)) << round;
-        EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
-        EXPECT_TRUE(AwaitBoth(true)) << round;
-    }
+    HideAndShowTwice(edit);
     EXPECT_EQ(PanelAndHost().first.id, panel.id) << "the same panel each time";
     EXPECT_EQ(edit.AskBlock("views"), views) << "with the same editor";
 
