@@ -45,6 +45,8 @@ constexpr const char* kUntitledPad = "untitled";
 constexpr std::array<NSInteger, 3> kKitMenuSeparators = {3, 6, 8};
 constexpr NSInteger kLoadKitItem = 1;
 constexpr NSInteger kSaveKitItem = 2;
+// "Freeze Kit", "Unfreeze Kit" and "Export Kit", once the separators are in.
+constexpr std::array<NSInteger, 3> kInertKitItems = {4, 5, 7};
 
 enum PadMenuItem : NSInteger {
     kLoadPadItem = 1,
@@ -126,6 +128,9 @@ void Tarvokinelle_View::createKitFileMenu()
     NSMenu* menu = kitFileMenuButton->menu();
     if (!menu) return;
     for (NSInteger index : kKitMenuSeparators) menu->insertItem(NSMenuItem::separatorItem(), index);
+    // Listed for what a later version offers; they do nothing, so they look it.
+    for (NSInteger index : kInertKitItems)
+        if (NSMenuItem* item = menu->itemAtIndex(index)) item->setEnabled(NO);
     if (imageManager) kitFileMenuButton->setMenuImage(imageManager->folderImage());
 
     NSString* factory = NSString::stringWithUTF8String(kFactoryKitFolder);

@@ -9,7 +9,11 @@
 #include "TaVo_TextField.h"
 #include "TaVo_UpDownButton.h"
 
+#include <AppKit/NSButton.h>
+#include <AppKit/NSDialogPresenters.h>
+#include <AppKit/NSEvent.h>
 #include <AppKit/NSMenu.h>
+#include <AppKit/NSPanel.h>
 #include <AppKit/NSMenuItem.h>
 #include <AppKit/NSOpenPanel.h>
 #include <AppKit/NSScriptedMenuPresenter.h>
@@ -203,6 +207,7 @@ TEST_F(KitFiles, TheKitMenuHoldsTheFixedItemsAndOneSubmenuPerFactoryFolderWithKi
     EXPECT_EQ(Text(acoustic->itemAtIndex(0)->title()), "Kit A") << "listed without the extension";
     EXPECT_EQ(Text(acoustic->itemAtIndex(1)->title()), "brush");
     ASSERT_EQ(menu->itemAtIndex(10)->submenu()->numberOfItems(), 1) << "the folder after the empty one lists its own";
+    for (NSInteger inert : {4, 5, 7}) EXPECT_FALSE(menu->itemAtIndex(inert)->isEnabled()) << inert;
 
     ChooseInKitMenu({"Electro", "Zap"});
     EXPECT_EQ(KitName(), "Zap");
@@ -467,9 +472,53 @@ TEST_F(KitFiles, CopyAndPasteGoThroughTheInstrumentsClipboard)
 TEST_F(KitFiles, TheKitMenuAsAMusicianSeesIt)
 {
     WriteKit(FactoryKits() / "Acoustic/Kit A.tkpl", "Kit A", 1);
+    WriteKit(FactoryKits() / "Acoustic/Brushes.tkpl", "Brushes", 2);
+    WriteKit(FactoryKits() / "Electro/Zap.tkpl", "Zap", 3);
+    // The toolkit's own menu window, as a display shows it: a picture of it, then a
+    // click on the factory kit.
+    NSMenuWindowPresenter& menus = NSMenuWindowPresenter::shared();
+    NSMenuPresenterScope shown(menus);
+    std::vector<std::string> titles;
+    std::string clicked;
+    menus.willRunMenu = [&](NSPanel* menuWindow) {
+        menuWindow->display();
+        if (clicked == "Electro / Zap")
+            EXPECT_TRUE(menuWindow->writeContentsToPNGFile(
+                NSString::stringWithStdString(EditorArtifact("kit-menu.png").string())));
+        titles.clear();
+        for (NSView* each : menuWindow->contentView()->subviewList())
+            if (auto* button = dynamic_cast<NSButton*>(each); button && button->tag() > 0) {
+                titles.push_back(Text(button->title()) + (button->isEnabled() ? "" : " (greyed)"));
+                if (titles.back() != clicked && !(clicked.empty() && button->tag() == 1)) continue;
+                const NSPoint point = button->convertPointToView(
+                    NSMakePoint(button->bounds().size.width / 2, button->bounds().size.height / 2), nil);
+                for (NSEventType type : {NSLeftMouseDown, NSLeftMouseUp})
+                    NSApplication::sharedApplication()->postEvent(
+                        NSEvent::mouseEventWithType(type, point, 0, 3.0, menuWindow->windowNumber(), nil, 0, 1, 1.0f), NO);
+            }
+    };
+    // The first menu window of the process makes what lives as long as it does.
+    pool.reset();
+    {
+        NSAutoreleaseScope warmUp;
+        NSMenu* menu = static_cast<NSMenu*>(NSMenu::alloc()->initWithTitle("Warm-up"_ns)->autorelease());
+        menu->addItemWithTitle("Item"_ns, nullptr, ""_ns);
+        NSMenuWindowPresenter::shared().popUpMenu(menu, -1, NSMakeRect(0, 0, 100, 20), nil, NO);
+    }
+    liveObjects = NSPlatform::LiveObjectCount();
+    pool.emplace();
     OpenEditor();
     window->display();
     EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(EditorArtifact("kit-toolbar.png").string())));
+
+    clicked = "Electro / Zap";
+    ClickOn(Control<NSView>("kitFileMenu"));
+    menus.willRunMenu = nullptr;
+    EXPECT_EQ(titles, (std::vector<std::string>{"Load Kit", "Save Kit", "Freeze Kit (greyed)", "Unfreeze Kit (greyed)",
+                                                "Export Kit (greyed)", "Acoustic / Brushes", "Acoustic / Kit A",
+                                                "Electro / Zap"}))
+        << "the items that do nothing look it";
+    EXPECT_EQ(KitName(), "Zap");
 }
 
 } // namespace
