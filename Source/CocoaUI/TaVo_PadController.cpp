@@ -48,10 +48,10 @@ NSString* SourceFile() { return "Source/CocoaUI/TaVo_PadController"_ns; }
 NSClassTable<TaVo_PadController> TaVo_PadController::classTable()
 {
     return {.methods = {{"awakeFromNib", &TaVo_PadController::awakeFromNib},
+                        {"fileMenu:", &TaVo_PadController::fileMenu},
                         {"mapTuning:", &TaVo_PadController::mapTuning},
                         {"mapVolume:", &TaVo_PadController::mapVolume},
-                        {"pan:", &TaVo_PadController::pan},
-                        {"fileMenu:", &TaVo_PadController::fileMenu}},
+                        {"pan:", &TaVo_PadController::pan}},
             .outlets = {{"mainBox", &TaVo_PadController::mainBox},
                         {"subBox", &TaVo_PadController::subBox},
                         {"standardView", &TaVo_PadController::standardView},

@@ -159,14 +159,7 @@ TEST_F(EditorInterfaceFiles, TheMainFileConnectsEverythingTheCodeReliesOn)
     ASSERT_NE(top, nil);
     EXPECT_EQ(InterfaceFileCheck::UnconnectedOutlets(owner, top, MainFileOptionalOutlets()), std::vector<std::string>{});
     EXPECT_EQ(InterfaceFileCheck::MissingActions(top, {{"Tarvokinelle_View", "openSetupView:"},
-                                                       {"Tarvokinelle_View", "openEditorView:"},
-                                                       {"Tarvokinelle_View", "kitFileMenu:"},
-                                                       {"Tarvokinelle_View", "presetScroll:"},
-                                                       {"Tarvokinelle_View", "padFileMenu:"},
-                                                       {"TaVo_PreferenceController", "gammaButton:"},
-                                                       {"TaVo_PreferenceController", "absoluteMIDIButton:"},
-                                                       {"TaVo_PreferenceController", "padsTransmitVelocityButton:"},
-                                                       {"TaVo_PreferenceController", "maximumPadVelocityField:"}}),
+                                                       {"Tarvokinelle_View", "openEditorView:"}}),
               std::vector<std::string>{});
     EXPECT_EQ(InterfaceFileCheck::PagesWithoutOwner(owner, top, kMainPages), std::vector<std::string>{});
     NSView* main = Outlet<NSView>(owner, "uiFreshlyLoadedView");
@@ -199,8 +192,7 @@ TEST_F(EditorInterfaceFiles, ThePadStripFileConnectsEverythingItsControllerRelie
     EXPECT_EQ(InterfaceFileCheck::UnconnectedOutlets(owner, top, inTheMainFile), std::vector<std::string>{});
     EXPECT_EQ(InterfaceFileCheck::MissingActions(top, {{"TaVo_PadController", "mapTuning:"},
                                                        {"TaVo_PadController", "mapVolume:"},
-                                                       {"TaVo_PadController", "pan:"},
-                                                       {"TaVo_PadController", "fileMenu:"}}),
+                                                       {"TaVo_PadController", "pan:"}}),
               std::vector<std::string>{});
     EXPECT_EQ(InterfaceFileCheck::PagesWithoutOwner(
                   owner, top, {"TaVo_PadController.standardView", "TaVo_PadController.triggerView"}),

@@ -183,6 +183,29 @@ protected:
     TempFolder user;
 };
 
+TEST_F(KitFiles, TheInterfaceFilesConnectTheMenusAndTheArrows)
+{
+    OpenEditor();
+    struct Connection {
+        NSControl* control;
+        const char* action;
+        id target;
+    };
+    const Connection connections[] = {
+        {Control<NSControl>("kitFileMenu"), "kitFileMenu:", view},
+        {Control<NSControl>("presetScroll"), "presetScroll:", view},
+        {Control<NSControl>("padFileMenu"), "padFileMenu:", view},
+        {StripControl<NSControl>(0, "fileMenu"), "fileMenu:", view->padController(0)},
+        {StripControl<NSControl>(1, "fileMenu"), "fileMenu:", view->padController(1)},
+        {StripControl<NSControl>(2, "fileMenu"), "fileMenu:", view->padController(2)},
+    };
+    for (const Connection& connection : connections) {
+        ASSERT_NE(connection.control, nil) << connection.action;
+        EXPECT_EQ(connection.control->action(), sel(connection.action));
+        EXPECT_EQ(connection.control->target(), connection.target) << connection.action;
+    }
+}
+
 TEST_F(KitFiles, TheKitMenuHoldsTheFixedItemsAndOneSubmenuPerFactoryFolderWithKits)
 {
     WriteKit(FactoryKits() / "Acoustic/Kit A.tkpl", "Kit A", 1);

@@ -180,6 +180,12 @@ TEST_F(Preferences, TheSetupPageChangesThePreferencesAndTheMainViewHearsIt)
     auto* maximum = Outlet<TaVo_MIDINoteField>(File(), "maximumPadVelocityField");
     ASSERT_TRUE(gamma && absolute && velocity && maximum);
     EXPECT_EQ(Outlet<NSView>(File(), "mMainView"), view);
+    for (const char* name : {"gammaButton", "absoluteMIDIButton", "padsTransmitVelocityButton", "maximumPadVelocityField"}) {
+        auto* control = Outlet<NSControl>(File(), name);
+        ASSERT_NE(control, nil) << name;
+        EXPECT_EQ(control->action(), sel((std::string(name) + ":").c_str())) << name;
+        EXPECT_EQ(control->target(), File()) << name;
+    }
     EXPECT_EQ(Text(gamma->buttonLabel()), "10.6 Gamma Correction (restart host)");
     EXPECT_EQ(Text(absolute->buttonLabel()), "Display Absolute MIDI note value");
     EXPECT_EQ(Text(velocity->buttonLabel()), "Pads transmit velocity");
