@@ -13,6 +13,7 @@
 #include "TaVo_SimpleSlider.h"
 #include "TaVo_TargetButton.h"
 #include "TaVo_TextField.h"
+#include "Tarvokinelle_View.h"
 
 #include <AppKit/NSBox.h>
 #include <AppKit/NSNib.h>
@@ -47,6 +48,7 @@ NSString* SourceFile() { return "Source/CocoaUI/TaVo_PadController"_ns; }
 NSClassTable<TaVo_PadController> TaVo_PadController::classTable()
 {
     return {.methods = {{"awakeFromNib", &TaVo_PadController::awakeFromNib},
+                        {"fileMenu:", &TaVo_PadController::fileMenu},
                         {"mapTuning:", &TaVo_PadController::mapTuning},
                         {"mapVolume:", &TaVo_PadController::mapVolume},
                         {"pan:", &TaVo_PadController::pan}},
@@ -240,6 +242,13 @@ SInt64 TaVo_PadController::parameterIDForView(NSView* view)
     if (view == muteButton) return address(kMuteIndex);
     if (view == soloButton) return address(kSoloIndex);
     return -1;
+}
+
+void TaVo_PadController::fileMenu(id sender)
+{
+    auto* menu = dynamic_cast<NSPopUpButton*>(sender);
+    if (!menu) menu = fileMenuButton;
+    if (menu && mMainView) mMainView->padFileMenuItemChosen(menu->indexOfSelectedItem(), mEditPartID);
 }
 
 void PadEventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,

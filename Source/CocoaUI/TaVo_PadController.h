@@ -82,6 +82,9 @@ public:
     void mapTuning(id sender);
     void mapVolume(id sender);
     void pan(id sender);
+    // fileMenu:: the strip's file menu: the main view's pad panels, copy and paste for
+    // this pad.
+    void fileMenu(id sender);
 
     SInt64 parameterIDForView(NSView* view) override;
 

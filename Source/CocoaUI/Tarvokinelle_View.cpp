@@ -127,7 +127,7 @@ NSInteger WholePart(float value) { return static_cast<NSInteger>(std::trunc(valu
 
 NSClassTable<Tarvokinelle_View> Tarvokinelle_View::classTable()
 {
-    return {.methods = {{"setAU:", &Tarvokinelle_View::setAU},
+    NSClassTable<Tarvokinelle_View> table{.methods = {{"setAU:", &Tarvokinelle_View::setAU},
                         {"setTopLevelObjects:", &Tarvokinelle_View::setTopLevelObjects},
                         {"priv_eventListener:event:value:", &Tarvokinelle_View::priv_eventListener},
                         {"parameterIDForView:", &Tarvokinelle_View::parameterIDForView},
@@ -197,6 +197,8 @@ NSClassTable<Tarvokinelle_View> Tarvokinelle_View::classTable()
                         {"mWoodDrumView", &Tarvokinelle_View::mWoodDrumView},
                         {"mElectroHiHatView", &Tarvokinelle_View::mElectroHiHatView},
                         {"preferenceController", &Tarvokinelle_View::preferenceController}}};
+    for (auto& method : fileMethods()) table.methods.push_back(method);
+    return table;
 }
 
 // Set-up and teardown -------------------------------------------------------------------
@@ -351,6 +353,7 @@ void Tarvokinelle_View::awakeFromNib()
         kitPresetRect->setDrawFrame(NO);
         kitPresetRect->setRadius(kPanelRadius);
     }
+    createKitFileMenu();
 }
 
 void Tarvokinelle_View::initControllerArrays()

@@ -36,6 +36,7 @@ class NSBox;
 class NSMutableArray;
 class NSNib;
 class NSTimer;
+class NSURL;
 class TaVo_BarSlider;
 class TaVo_BassDrumView;
 class TaVo_CheckButton;
@@ -151,6 +152,63 @@ public:
     void absoluteMIDIPreferenceChanged(BOOL flag);
     void padsTransmitVelocityPreferenceChanged(BOOL flag);
     void maximumPadVelocityPreferenceChanged(NSInteger velocity);
+
+    // Kit and pad files (Tarvokinelle_ViewFiles.cpp). The view chooses files and
+    // folders and sends the instrument its requests; it never reads a kit or pad file
+    // itself. Kits live in the sub-folders of the factory kit folder, pads in the
+    // factory pad folder; the path strings are the platform's ("/Library/..."), found
+    // on this system through its domain folders. The editor creates no folder.
+    //
+    // createKitFileMenu: "File", "Load Kit", "Save Kit", the three items without an
+    // action and their separators, then one submenu per factory sub-folder that holds
+    // kits, each item carrying the full path of its kit file.
+    void createKitFileMenu();
+    void kitFileMenu(id sender);
+    // A factory-kit item: loads the path it carries, when the file is still there.
+    void loadPresetFromMenu(id sender);
+    // New arrays (the caller releases them): the sub-folders of path that hold kits,
+    // and the kit file names of path, both in listing order; empty for a folder that
+    // is not there.
+    NSArray* createArrayOfKitFoldersFromPath(NSString* path);
+    BOOL detectKitsInFolder(NSString* path);
+    NSArray* createArrayOfKitsFromPath(NSString* path);
+    // The previous and next kit of the last kit loaded's folder, wrapping around.
+    void presetScroll(id sender);
+    void selectNextCurrentKit(BOOL next);
+    void populateCurrentKitsWithPath(NSString* kitPath);
+    void setCurrentPresetButtonsIsInactiveState(BOOL inactive);
+    void getCurrentKitPathFromAU();
+    // The panels. A kit or pad open panel previews each selection and restores the
+    // snapshot taken before it when cancelled.
+    void openLoadKitDialog();
+    void openSaveKitDialog();
+    void openLoadPadDialogForPart(SInt64 pad, BOOL withMidiKeys);
+    void openSavePadDialogForPart(SInt64 pad);
+    void panelSelectionDidChange(id sender);
+    // The requests. The saves answer whether the instrument wrote the file.
+    void loadKit(NSURL* url, BOOL previewMode);
+    BOOL saveKit(NSURL* url, NSString* name);
+    void loadPadFromFile(NSURL* url, UInt32 pad, BOOL midiKey, BOOL previewMode);
+    BOOL savePad(UInt32 pad, NSString* name, NSURL* url);
+    void backupKitParameters();
+    void restoreKitParameters();
+    void backupPadParameters(SInt64 pad);
+    void restorePadParameters(SInt64 pad);
+    // The pad's settings to the instrument's clipboard, and back onto a pad (with or
+    // without its MIDI keys); also the pad strips' file menus.
+    void copyPadToClipboard(SInt64 pad);
+    void pastePadFromClipboard(SInt64 pad, BOOL withMidiKeys);
+    void padFileMenu(id sender);
+    // An item of a pad file menu (the view's, for the edited pad, or a strip's, for
+    // its pad), by its index: the load and save panels, copy and the two pastes.
+    void padFileMenuItemChosen(NSInteger item, SInt64 pad);
+    // The methods above that menus, buttons and panels send, for the class table.
+    static std::vector<NSClassTable<Tarvokinelle_View>::Method> fileMethods();
+
+    SInt64 currentKitPosition() const noexcept { return currentKitIndex; }
+    NSArray* currentKitNames() const noexcept { return currentKits; }
+    NSString* kitPanelFolder() const noexcept { return currentKitPath; }
+    NSString* padPanelFolder() const noexcept { return currentPadPath; }
 
     // parameterIDForView: (AudioUnit/AUViewParameterBinding.h): the identifier a view
     // of the editor shows, from the view's own controls and then its controllers'; −1

@@ -11,6 +11,7 @@
 
 #include "TaVo_BarSlider.h"
 #include "TaVo_PadController.h"
+#include "TaVo_PreferenceController.h"
 
 #include <AppKit/TkEventDriver.h>
 
@@ -122,6 +123,22 @@ protected:
         main->currentHighlightCell(2);
         main->currentHighlightCell(-1);
         main->refreshModelEditorWithPresets();
+        // The kit and pad files: with no panel to show here, each panel is cancelled.
+        main->createKitFileMenu();
+        main->kitFileMenu(nil);
+        main->padFileMenu(nil);
+        main->presetScroll(nil);
+        main->openLoadKitDialog();
+        main->openSaveKitDialog();
+        main->openLoadPadDialogForPart(1, YES);
+        main->openSavePadDialogForPart(2);
+        main->selectNextCurrentKit(NO);
+        if (auto* preferences = Outlet<TaVo_PreferenceController>(main, "preferenceController")) {
+            preferences->awakeFromNib();
+            preferences->absoluteMIDIButton(nil);
+            preferences->padsTransmitVelocityButton(nil);
+            preferences->maximumPadVelocityField(nil);
+        }
         std::vector<id> views;
         InterfaceFileCheck::CollectViews(main, views);
         for (id each : views) main->parameterIDForView(static_cast<NSView*>(each));
@@ -242,6 +259,7 @@ TEST_F(EditorInterfaceFiles, AStripWithoutAnyOneConnectionStillWorks)
         strip->mapVolume(slider);
         strip->pan(slider);
         strip->mapTuning(nil);
+        strip->fileMenu(nil);
         slider->release();
         for (const char* name : {"tuning", "volume", "pan", "mute", "solo", "meter"})
             strip->parameterIDForView(Outlet<NSView>(strip, name));
