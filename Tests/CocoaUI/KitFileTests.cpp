@@ -505,9 +505,10 @@ TEST_F(KitFiles, TheKitMenuAsAMusicianSeesIt)
     std::string clicked;
     menus.willRunMenu = [&](NSPanel* menuWindow) {
         menuWindow->display();
-        if (clicked == "Electro / Zap")
+        if (clicked == "Electro / Zap") {
             EXPECT_TRUE(menuWindow->writeContentsToPNGFile(
                 NSString::stringWithStdString(EditorArtifact("kit-menu.png").string())));
+        }
         titles.clear();
         for (NSView* each : menuWindow->contentView()->subviewList())
             if (auto* button = dynamic_cast<NSButton*>(each); button && button->tag() > 0) {
