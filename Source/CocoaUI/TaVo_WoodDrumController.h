@@ -1,0 +1,62 @@
+// The wood drum's editor (model 1): pitch and detune with their modulation, the
+// pitch envelope depth, expansion and variation, the body and brightness filters,
+// ring modulation, presence and Q.
+#pragma once
+
+#include "TaVo_ModelController.h"
+
+class TaVo_WoodDrumController : public NSSubclass<TaVo_WoodDrumController, TaVo_ModelController> {
+public:
+    static NSClassTable<TaVo_WoodDrumController> classTable();
+
+    TaVo_WoodDrumController* init() override;
+
+    static constexpr UInt32 kPitch = 75;
+    static constexpr UInt32 kPitchModSource = 76;
+    static constexpr UInt32 kPitchMod = 77;
+    static constexpr UInt32 kDetune = 78;
+    static constexpr UInt32 kDetuneModSource = 79;
+    static constexpr UInt32 kDetuneMod = 80;
+    static constexpr UInt32 kPitchEG = 81;
+    static constexpr UInt32 kExpansion = 82;
+    static constexpr UInt32 kVariation = 83;
+    static constexpr UInt32 kBody = 84;
+    static constexpr UInt32 kBrightness = 85;
+    static constexpr UInt32 kFilterScale = 86;
+    static constexpr UInt32 kFilterGain = 87;
+    static constexpr UInt32 kRingMod = 88;
+    static constexpr UInt32 kEmphasis = 89;
+    static constexpr UInt32 kQ = 90;
+
+private:
+    NSControl* pitch = nil;
+    NSControl* pitchBox = nil;
+    TaVo_PopUpButton* pitchModSource = nil;
+    NSControl* pitchMod = nil;
+    NSControl* pitchModBox = nil;
+    NSControl* detune = nil;
+    NSControl* detuneBox = nil;
+    TaVo_PopUpButton* detuneModSource = nil;
+    NSControl* detuneMod = nil;
+    NSControl* detuneModBox = nil;
+    NSControl* pitchEG = nil;
+    NSControl* pitchEGBox = nil;
+    NSControl* expansion = nil;
+    NSControl* expansionBox = nil;
+    NSControl* variation = nil;
+    NSControl* variationBox = nil;
+    NSControl* body = nil;
+    NSControl* bodyBox = nil;
+    NSControl* brightness = nil;
+    NSControl* brightnessBox = nil;
+    NSControl* filterScale = nil;
+    NSControl* filterScaleBox = nil;
+    NSControl* filterGain = nil;
+    NSControl* filterGainBox = nil;
+    NSControl* ringMod = nil;
+    NSControl* ringModBox = nil;
+    NSControl* emphasis = nil;
+    NSControl* emphasisBox = nil;
+    NSControl* q = nil;
+    NSControl* qBox = nil;
+};

@@ -1,0 +1,227 @@
+// What the tests of the section controllers share: a section page and its controller
+// loaded from an interface file (the owner stands in for the main view), shown in a
+// headless window and linked to the real instrument; a recorder of every parameter
+// event the instrument announces; and the user's hand on the page's controls.
+#pragma once
+
+#include "support/EditorTestSupport.h"
+
+#include "TaVo_BundleClasses.h"
+#include "TaVo_ControllerClasses.h"
+
+#include <AppKit/NSApplication.h>
+#include <AppKit/NSNib.h>
+#include <AppKit/NSPopUpButton.h>
+#include <AppKit/NSScriptedMenuPresenter.h>
+#include <AppKit/NSView.h>
+#include <AppKit/NSWindow.h>
+#include <AppKit/TkEventDriver.h>
+
+#include <AudioToolbox/AudioUnitUtilities.h>
+
+#include <Foundation/NSArray.h>
+#include <Foundation/NSAutoreleasePool.h>
+#include <Foundation/NSBundle.h>
+#include <Foundation/NSString.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The file's owner: the page and the controller.
+class SectionOwner : public NSSubclass<SectionOwner, NSObject> {
+public:
+    static NSClassTable<SectionOwner> classTable()
+    {
+        return {.outlets = {{"page", &SectionOwner::page}, {"controller", &SectionOwner::controller}}};
+    }
+    NSView* page = nil;
+    TaVo_ControllerClass* controller = nil;
+};
+
+// Hears at once, in order, every event announced for the identifiers it was given.
+class ParameterEvents {
+public:
+    struct Event {
+        AudioUnitEventType type;
+        AudioUnitParameterID id;
+        bool operator==(const Event&) const = default;
+    };
+    ParameterEvents(AudioUnit unit, const std::vector<AudioUnitParameterID>& ids)
+    {
+        AUEventListenerCreate(&ParameterEvents::Heard, this, nullptr, nullptr, 0, 0, &mListener);
+        for (AudioUnitParameterID id : ids) {
+            AudioUnitEvent event{};
+            event.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
+            AddAUEventTypes(mListener, nullptr, &event);
+        }
+    }
+    // Every identifier of a range of pad indices on every pad, and the global one.
+    static std::vector<AudioUnitParameterID> AllPads(UInt32 first, UInt32 last)
+    {
+        std::vector<AudioUnitParameterID> ids;
+        for (UInt32 pad = 0; pad < 3; ++pad)
+            for (UInt32 index = first; index <= last; ++index) ids.push_back(pad * 99 + index);
+        return ids;
+    }
+    ~ParameterEvents() { AUListenerDispose(mListener); }
+    ParameterEvents(const ParameterEvents&) = delete;
+    ParameterEvents& operator=(const ParameterEvents&) = delete;
+    std::vector<Event> Take() { return std::exchange(mEvents, {}); }
+    // The identifiers that got a value, in order.
+    static std::vector<AudioUnitParameterID> ValuesOf(const std::vector<Event>& events)
+    {
+        std::vector<AudioUnitParameterID> ids;
+        for (const Event& e : events)
+            if (e.type == kAudioUnitEvent_ParameterValueChange) ids.push_back(e.id);
+        return ids;
+    }
+
+private:
+    static void Heard(void* self, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue)
+    {
+        static_cast<ParameterEvents*>(self)->mEvents.push_back(
+            {event->mEventType, event->mArgument.mParameter.mParameterID});
+    }
+    AUEventListenerRef mListener = nullptr;
+    std::vector<Event> mEvents;
+};
+
+inline ParameterEvents::Event Begin(AudioUnitParameterID id) { return {kAudioUnitEvent_BeginParameterChangeGesture, id}; }
+inline ParameterEvents::Event Value(AudioUnitParameterID id) { return {kAudioUnitEvent_ParameterValueChange, id}; }
+inline ParameterEvents::Event End(AudioUnitParameterID id) { return {kAudioUnitEvent_EndParameterChangeGesture, id}; }
+
+class SectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
+        NSApplicationLoad();
+        TaVo_BundleClasses::registerAll();
+        NSRegisterClasses<SectionOwner>();
+        NSPlatform::SetLogEchoToStandardError(false);
+        NSPlatform::TakeLogMessages();
+        instrument = OpenInstrument();
+        ASSERT_TRUE(instrument);
+        unit = instrument->Unit();
+        owner = SectionOwner::allocInit();
+    }
+    void TearDown() override
+    {
+        if (window) window->close();
+        for (id object : topLevel) object->release();
+        topLevel.clear();
+        NSRelease(owner);
+        instrument.reset();
+        NSPlatform::SetLogEchoToStandardError(true);
+    }
+
+    // Loads Section<name>.nib, shows the page in a window of its size, links the
+    // controller and shows pad 1.
+    void Load(const std::string& name)
+    {
+        NSNib* nib = NSNib::alloc()->initWithContentsOfFile(
+            NSString::stringWithStdString(std::string(TK_TEST_NIBS) + "/Section" + name + ".nib"));
+        ASSERT_NE(nib, nil) << name;
+        NSArray* objects = nil;
+        const BOOL loaded = nib->instantiateNibWithOwner(owner, &objects);
+        nib->release();
+        std::string log;
+        for (const std::string& line : NSPlatform::TakeLogMessages()) log += line + "\n";
+        ASSERT_TRUE(loaded) << name << ":\n" << log;
+        topLevel.assign(objects->begin(), objects->end());
+        ASSERT_NE(owner->page, nil);
+        ASSERT_NE(owner->controller, nil);
+        window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
+            owner->page->frame(), NSTitledWindowMask, NSBackingStoreBuffered, NO));
+        window->setReleasedWhenClosed(YES);
+        window->contentView()->addSubview(owner->page);
+        window->makeKeyAndOrderFront(nil);
+        owner->controller->linkAU(unit);
+        ShowPad(0);
+    }
+    // What the main view does when the edited pad changes.
+    void ShowPad(UInt32 pad)
+    {
+        owner->controller->setEditPartID(pad);
+        owner->controller->refreshGUIWithPart(pad);
+        TkEventDriver::runLoop();
+    }
+    template <class T> T* Control(const char* outlet)
+    {
+        const NSOutlet* entry = owner->controller->getClass()->outletForName(outlet);
+        EXPECT_NE(entry, nullptr) << outlet;
+        return entry ? dynamic_cast<T*>(entry->get(owner->controller)) : nullptr;
+    }
+
+    float Get(AudioUnitParameterID id)
+    {
+        Float32 value = 0;
+        EXPECT_EQ(AudioUnitGetParameter(unit, id, kAudioUnitScope_Global, 0, &value), noErr);
+        return value;
+    }
+    void Set(AudioUnitParameterID id, float value)
+    {
+        ASSERT_EQ(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, value, 0), noErr);
+    }
+    // A host's change: set and announced to every listener, as automation is.
+    void HostSets(AudioUnitParameterID id, float value)
+    {
+        Set(id, value);
+        const AudioUnitParameter parameter{unit, id, kAudioUnitScope_Global, 0};
+        AUParameterListenerNotify(nullptr, nullptr, &parameter);
+    }
+    // Lets the controller's listener deliver what is queued (0.05 s interval).
+    static void Deliver() { RunLoopFor(0.15); }
+
+    // The centre of a view, in window coordinates.
+    NSPoint CentreOf(NSView* view)
+    {
+        const NSRect b = view->bounds();
+        return user().pointIn(view, NSMakePoint(b.size.width / 2, b.size.height / 2));
+    }
+    TkEventDriver& user()
+    {
+        if (!mUser) mUser = std::make_unique<TkEventDriver>(window);
+        return *mUser;
+    }
+    // Drags from a point of a view by (dx, dy) in two steps.
+    void Drag(NSView* view, NSPoint from, double dx, double dy, NSUInteger modifiers = 0)
+    {
+        const NSPoint start = user().pointIn(view, from);
+        user().mouseDown(start, modifiers);
+        user().dragTo(NSMakePoint(start.x + dx / 2, start.y + dy / 2), modifiers);
+        user().dragTo(NSMakePoint(start.x + dx, start.y + dy), modifiers);
+        user().mouseUp(NSMakePoint(start.x + dx, start.y + dy), modifiers);
+    }
+    // Chooses a menu item as the user does: a press on the pop-up, a choice in its menu.
+    void Choose(NSPopUpButton* menu, const std::string& title)
+    {
+        ASSERT_NE(menu, nil);
+        NSScriptedMenuPresenter presenter({NSScriptedMenuPresenter::item({title})});
+        NSMenuPresenterScope scope(presenter);
+        // Right of the lamp zone, where a press opens the menu.
+        const NSRect b = menu->bounds();
+        user().click(user().pointIn(menu, NSMakePoint(b.size.width * 0.6, b.size.height / 2)));
+        EXPECT_EQ(presenter.choicesLeft(), 0u) << "the menu opened";
+    }
+
+    // Writes the window into the build's artifacts, to look at.
+    void Shot(const std::string& name)
+    {
+        const auto folder = std::filesystem::path(TK_BINARY_DIR) / "Tests" / "artifacts" / "editor" / "sections";
+        std::filesystem::create_directories(folder);
+        TkEventDriver::runLoop();
+        window->display();
+        EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString((folder / (name + ".png")).string())));
+    }
+
+    NSAutoreleaseScope pool;
+    std::unique_ptr<Host::AudioUnitInstance> instrument;
+    AudioUnit unit = nullptr;
+    SectionOwner* owner = nil;
+    std::vector<id> topLevel;
+    NSWindow* window = nil;
+    std::unique_ptr<TkEventDriver> mUser;
+};
