@@ -21,6 +21,7 @@
 
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAutoreleasePool.h>
+#include <Foundation/NSBridge.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/NSString.h>
 
@@ -91,6 +92,23 @@ private:
 inline ParameterEvents::Event Begin(AudioUnitParameterID id) { return {kAudioUnitEvent_BeginParameterChangeGesture, id}; }
 inline ParameterEvents::Event Value(AudioUnitParameterID id) { return {kAudioUnitEvent_ParameterValueChange, id}; }
 inline ParameterEvents::Event End(AudioUnitParameterID id) { return {kAudioUnitEvent_EndParameterChangeGesture, id}; }
+
+// One gesture on one parameter: its begin, at least one value, its end, nothing else.
+inline ::testing::AssertionResult IsOneGesture(const std::vector<ParameterEvents::Event>& events,
+                                               AudioUnitParameterID id)
+{
+    auto failure = [&](const char* why) {
+        std::string seen;
+        for (const auto& e : events) seen += " (" + std::to_string(e.type) + "," + std::to_string(e.id) + ")";
+        return ::testing::AssertionFailure() << why << " for " << id << ":" << seen;
+    };
+    if (events.size() < 3) return failure("fewer than three events");
+    if (!(events.front() == Begin(id))) return failure("no begin first");
+    if (!(events.back() == End(id))) return failure("no end last");
+    for (std::size_t i = 1; i + 1 < events.size(); ++i)
+        if (!(events[i] == Value(id))) return failure("something else between");
+    return ::testing::AssertionSuccess();
+}
 
 class SectionTest : public ::testing::Test {
 protected:
