@@ -345,6 +345,15 @@ TEST_F(BassDrumTest, TheFMFieldMovesTheSliderAtOnceAndItsTextFollowsTheInstrumen
     EXPECT_NE(field->displayString()->stdString(), before);
 }
 
+TEST_F(BassDrumTest, TheOscillatorPictureFollowsItsParameter)
+{
+    HostSets(82, 0.7f);
+    Deliver();
+    EXPECT_FLOAT_EQ(Control<TaVo_OscillatorView>("oscView")->shape(), 0.7f);
+    EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("oscToneBox")->linearValue(), 0.7f);
+    Shot("BassDrum-tone");
+}
+
 TEST_F(BassDrumTest, TheClickModeMenuIsFilledAndSendsNothing)
 {
     auto* menu = Control<TaVo_PopUpButton>("clickMode");
