@@ -20,12 +20,6 @@ protected:
     {
         SectionTest::SetUp();
         Load("Distortion");
-        table = TaVo_StdParamMapWrapper::allocInit();
-    }
-    void TearDown() override
-    {
-        NSRelease(table);
-        SectionTest::TearDown();
     }
     std::vector<std::string> Captions()
     {
@@ -34,7 +28,6 @@ protected:
             captions.push_back(Control<TaVo_ControlLabel>(outlet)->stringValue()->stdString());
         return captions;
     }
-    TaVo_StdParamMapWrapper* table = nil;
 };
 
 TEST_F(DistortionTest, EveryControlSendsToTheEditedPad)
@@ -44,27 +37,13 @@ TEST_F(DistortionTest, EveryControlSendsToTheEditedPad)
         ShowPad(pad);
         const UInt32 base = pad * 99;
         ParameterEvents events(unit, ParameterEvents::AllPads(56, 64));
-        Choose(Control<TaVo_PopUpButton>("filterMode"), "BRF");
-        EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 58), Value(base + 58), End(base + 58)}));
-        EXPECT_EQ(Get(base + 58), 4.0f);
-        Choose(Control<TaVo_PopUpButton>("algorithm"), "Decimate");
-        EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 60), Value(base + 60), End(base + 60)}));
-        EXPECT_EQ(Get(base + 60), 1.0f);
+        ExpectChoice(events, "filterMode", "BRF", base + 58, 4.0f);
+        ExpectChoice(events, "algorithm", "Decimate", base + 60, 1.0f);
         EXPECT_EQ(Captions(), (std::vector<std::string>{"Rate", "Bits", "Noise"}));
         const std::pair<const char*, UInt32> sliders[] = {
             {"filterCutoff", 59}, {"param1", 61}, {"param2", 62}, {"param3", 63}, {"mix", 64}};
-        for (auto [outlet, index] : sliders) {
-            auto* slider = Control<TaVo_BarSlider>(outlet);
-            auto* field = Control<TaVo_NumberField>((std::string(outlet) + "Box").c_str());
-            Drag(slider, NSMakePoint(8, 30), 0, 45);
-            EXPECT_TRUE(IsOneGesture(events.Take(), base + index)) << outlet;
-            EXPECT_FLOAT_EQ(Get(base + index), table->map(index, slider->floatValue())) << outlet;
-            EXPECT_FLOAT_EQ(field->linearValue(), slider->floatValue()) << outlet << ": its field shows it";
-            Drag(field, NSMakePoint(10, 7), 0, -12);
-            EXPECT_TRUE(IsOneGesture(events.Take(), base + index)) << outlet << "Box";
-            EXPECT_FLOAT_EQ(slider->floatValue(), field->linearValue()) << outlet << ": the slider follows its field";
-            EXPECT_FLOAT_EQ(Get(base + index), table->map(index, field->linearValue())) << outlet;
-        }
+        for (auto [outlet, index] : sliders)
+            ExpectSliderAndField(events, outlet, (std::string(outlet) + "Box").c_str(), base + index, StandardValue(index));
     }
 }
 
@@ -76,7 +55,7 @@ TEST_F(DistortionTest, TheHostsValuesShowAndTheCaptionsFollowTheAlgorithm)
     Deliver();
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Asym", "Pusher", "Damp"}));
     EXPECT_EQ(Control<TaVo_PopUpButton>("algorithm")->indexOfSelectedItem(), 0);
-    EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>("filterCutoff")->floatValue(), table->unmap(59, 5000.0f));
+    EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>("filterCutoff")->floatValue(), standard->unmap(59, 5000.0f));
     for (const char* outlet : {"param1", "param2", "param3"}) EXPECT_TRUE(Control<TaVo_BarSlider>(outlet)->isEnabled());
 }
 

@@ -24,14 +24,8 @@ protected:
         Load("Envelope");
         env = dynamic_cast<TaVo_Env1Controller*>(owner->controller);
         ASSERT_NE(env, nil);
-        table = TaVo_StdParamMapWrapper::allocInit();
         view = Control<TaVo_LineView>("envelopeView");
         ASSERT_NE(view, nil);
-    }
-    void TearDown() override
-    {
-        NSRelease(table);
-        SectionTest::TearDown();
     }
     // Where a press grabs point j of the segment editor: the view's grab rule, in its
     // own coordinates (the curve's box is the view inset by the handles' radius).
@@ -43,18 +37,10 @@ protected:
         if (view->mode() == 2 && j == view->numSegments()) x = W;
         return NSMakePoint(x, std::trunc(H * view->valueForPoint(j)));
     }
-    std::string Shown(const char* field) { return Control<TaVo_NumberField>(field)->displayString()->stdString(); }
-    std::string DisplayOf(UInt32 index, float value)
-    {
-        CFStringRef s = nullptr;
-        table->unmapParameter(index, value, &s);
-        std::string text = NSBridgeToNS(s)->stdString();
-        CFRelease(s);
-        return text;
-    }
+    std::string Shown(const char* field) { return FieldText(field); }
+    std::string DisplayOf(UInt32 index, float value) { return SectionTest::DisplayOf(standard, index, value, false); }
 
     TaVo_Env1Controller* env = nil;
-    TaVo_StdParamMapWrapper* table = nil;
     TaVo_LineView* view = nil;
 };
 
@@ -73,25 +59,23 @@ TEST_F(EnvelopeTest, EveryControlSendsToTheSelectedEnvelopeOfTheEditedPad)
                 auto* field = Control<TaVo_NumberField>(fields[k]);
                 Drag(field, NSMakePoint(10, 7), 0, 24);
                 EXPECT_TRUE(IsOneGesture(events.Take(), base + 14 + k)) << fields[k];
-                EXPECT_FLOAT_EQ(Get(base + 14 + k), table->map(14 + 8 * envelope + k, field->linearValue())) << fields[k];
+                EXPECT_FLOAT_EQ(Get(base + 14 + k), standard->map(14 + 8 * envelope + k, field->linearValue())) << fields[k];
             }
             // The curve sliders: the attack's runs inverted.
             auto* attack = Control<TaVo_TriangleSlider>("attackCurve");
             Drag(attack, NSMakePoint(8, 100), 0, -30);
             EXPECT_TRUE(IsOneGesture(events.Take(), base + 18));
-            EXPECT_FLOAT_EQ(Get(base + 18), table->map(18, 1.0f - attack->floatValue()));
+            EXPECT_FLOAT_EQ(Get(base + 18), standard->map(18, 1.0f - attack->floatValue()));
             auto* release = Control<TaVo_TriangleSlider>("releaseCurve");
             Drag(release, NSMakePoint(8, 40), 0, 30);
             EXPECT_TRUE(IsOneGesture(events.Take(), base + 19));
-            EXPECT_FLOAT_EQ(Get(base + 19), table->map(19, release->floatValue()));
+            EXPECT_FLOAT_EQ(Get(base + 19), standard->map(19, release->floatValue()));
             // The check boxes: begin, value and end in one step.
             for (auto [outlet, index] : {std::pair{"triggerMode", 20u}, std::pair{"expMode", 21u}}) {
                 auto* box = Control<TaVo_CheckButton>(outlet);
                 const NSInteger before = box->integerValue();
                 user().click(CentreOf(box));
-                EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + index), Value(base + index),
-                                                                              End(base + index)}))
-                    << outlet;
+                EXPECT_EQ(events.Take(), OneStep(base + index)) << outlet;
                 EXPECT_EQ(Get(base + index), static_cast<float>(1 - before)) << outlet;
             }
         }
@@ -115,8 +99,8 @@ TEST_F(EnvelopeTest, DraggingTheSustainPointSendsTheLevelThenTheDecayEachAsItsOw
         EXPECT_EQ(heard[i], Value(16));
         EXPECT_EQ(heard[i + 1], Value(15));
     }
-    EXPECT_FLOAT_EQ(Get(16), table->map(16, view->valueForPoint(2)));
-    EXPECT_FLOAT_EQ(Get(15), table->map(15, view->timeForSegment(1)));
+    EXPECT_FLOAT_EQ(Get(16), standard->map(16, view->valueForPoint(2)));
+    EXPECT_FLOAT_EQ(Get(15), standard->map(15, view->timeForSegment(1)));
     EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("sustainBox")->linearValue(), view->valueForPoint(2));
     EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("decayBox")->linearValue(), view->timeForSegment(1));
 }
@@ -131,7 +115,7 @@ TEST_F(EnvelopeTest, DraggingThePitchEnvelopesFirstPointSendsItsAttackAndRatio)
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values[0], 99u + 30) << "Env3 Attack Time";
     EXPECT_EQ(values[1], 99u + 31) << "Env3 Ratio";
-    EXPECT_FLOAT_EQ(Get(99 + 31), table->map(31, view->valueForPoint(1)));
+    EXPECT_FLOAT_EQ(Get(99 + 31), standard->map(31, view->valueForPoint(1)));
 }
 
 TEST_F(EnvelopeTest, TheCurveSlidersEndsSendTheTablesEndsAndBendTheCurve)
@@ -158,11 +142,11 @@ TEST_F(EnvelopeTest, AHostsChangeShowsOnlyWhileItsEnvelopeIsSelected)
     HostSets(198 + 24, 0.6f); // Env2 Sustain Level
     Deliver();
     EXPECT_EQ(Shown("sustainBox"), DisplayOf(24, 0.6f)) << "the selected envelope follows";
-    EXPECT_FLOAT_EQ(view->valueForPoint(2), table->unmap(24, 0.6f));
+    EXPECT_FLOAT_EQ(view->valueForPoint(2), standard->unmap(24, 0.6f));
     EXPECT_NE(Shown("attackBox"), DisplayOf(14, 0.5f)) << "Env1 is not shown";
     env->setSelectedEnv(0);
     EXPECT_EQ(Shown("attackBox"), DisplayOf(14, 0.5f));
-    EXPECT_FLOAT_EQ(view->timeForSegment(0), table->unmap(14, 0.5f));
+    EXPECT_FLOAT_EQ(view->timeForSegment(0), standard->unmap(14, 0.5f));
     // Another pad's change reaches no control.
     HostSets(14, 2.0f);
     Deliver();
@@ -171,7 +155,7 @@ TEST_F(EnvelopeTest, AHostsChangeShowsOnlyWhileItsEnvelopeIsSelected)
     HostSets(198 + 18, -2.0f);
     HostSets(198 + 21, 0.0f);
     Deliver();
-    EXPECT_FLOAT_EQ(Control<TaVo_TriangleSlider>("attackCurve")->floatValue(), 1.0f - table->unmap(18, -2.0f));
+    EXPECT_FLOAT_EQ(Control<TaVo_TriangleSlider>("attackCurve")->floatValue(), 1.0f - standard->unmap(18, -2.0f));
     EXPECT_FLOAT_EQ(view->curveForSegment(0), -2.0f);
     EXPECT_EQ(Control<TaVo_CheckButton>("expMode")->integerValue(), 0);
 }
@@ -186,7 +170,7 @@ TEST_F(EnvelopeTest, TheSelectorShowsThePitchEnvelopeWithItsOwnLayoutAndCaptions
     EXPECT_EQ(Control<TaVo_ControlLabel>("label3")->stringValue()->stdString(), "Decay");
     EXPECT_EQ(Control<TaVo_ControlLabel>("label4")->stringValue()->stdString(), "Bend");
     EXPECT_EQ(Shown("decayBox"), DisplayOf(31, 0.25f)) << "the second field shows the ratio";
-    EXPECT_FLOAT_EQ(view->valueForPoint(1), table->unmap(31, 0.25f));
+    EXPECT_FLOAT_EQ(view->valueForPoint(1), standard->unmap(31, 0.25f));
     Shot("Envelope-pitch");
     // The main view's menu selects too, and the selector follows it.
     env->setSelectedEnv(1);

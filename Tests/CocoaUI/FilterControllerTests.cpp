@@ -21,16 +21,9 @@ protected:
     {
         SectionTest::SetUp();
         Load("Filter");
-        table = TaVo_StdParamMapWrapper::allocInit();
         picture = Control<TaVo_FilterView>("filterView");
         ASSERT_NE(picture, nil);
     }
-    void TearDown() override
-    {
-        NSRelease(table);
-        SectionTest::TearDown();
-    }
-    TaVo_StdParamMapWrapper* table = nil;
     TaVo_FilterView* picture = nil;
 };
 
@@ -41,32 +34,14 @@ TEST_F(FilterTest, EveryControlSendsToTheEditedPad)
         ShowPad(pad);
         const UInt32 base = pad * 99;
         ParameterEvents events(unit, ParameterEvents::AllPads(65, 74));
-        Choose(Control<TaVo_PopUpButton>("type"), "High Pass");
-        EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 66), Value(base + 66), End(base + 66)}));
-        EXPECT_EQ(Get(base + 66), 1.0f);
+        ExpectChoice(events, "type", "High Pass", base + 66, 1.0f);
         EXPECT_EQ(picture->mode(), 1u) << "the high-pass curve";
-        Choose(Control<TaVo_PopUpButton>("lfoModSource"), "Env2");
-        EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 71), Value(base + 71), End(base + 71)}));
-        EXPECT_EQ(Get(base + 71), 1.0f);
-
-        const std::pair<const char*, UInt32> sliders[] = {{"cutoff", 68}, {"resonance", 69}};
-        for (auto [outlet, index] : sliders) {
-            auto* slider = Control<TaVo_BarSlider>(outlet);
-            auto* field = Control<TaVo_NumberField>((std::string(outlet) + "Box").c_str());
-            Drag(slider, NSMakePoint(8, 100), 0, -40);
-            EXPECT_TRUE(IsOneGesture(events.Take(), base + index)) << outlet;
-            EXPECT_FLOAT_EQ(Get(base + index), table->map(index, slider->floatValue())) << outlet;
-            EXPECT_FLOAT_EQ(field->linearValue(), slider->floatValue());
-            EXPECT_FLOAT_EQ(index == 68 ? picture->frequency() : picture->res(), slider->floatValue()) << "the picture";
-            Drag(field, NSMakePoint(10, 7), 0, 14);
-            EXPECT_TRUE(IsOneGesture(events.Take(), base + index)) << outlet << "Box";
-            EXPECT_FLOAT_EQ(slider->floatValue(), field->linearValue());
-            EXPECT_FLOAT_EQ(index == 68 ? picture->frequency() : picture->res(), field->linearValue());
-        }
-        auto* depth = Control<TaVo_TriangleSlider>("lfoModDepth");
-        Drag(depth, NSMakePoint(8, 60), 0, 30);
-        EXPECT_TRUE(IsOneGesture(events.Take(), base + 72));
-        EXPECT_FLOAT_EQ(Get(base + 72), table->map(72, depth->floatValue()));
+        ExpectChoice(events, "lfoModSource", "Env2", base + 71, 1.0f);
+        ExpectSliderAndField(events, "cutoff", "cutoffBox", base + 68, StandardValue(68));
+        EXPECT_FLOAT_EQ(picture->frequency(), Control<NSControl>("cutoff")->floatValue()) << "the picture follows";
+        ExpectSliderAndField(events, "resonance", "resonanceBox", base + 69, StandardValue(69));
+        EXPECT_FLOAT_EQ(picture->res(), Control<NSControl>("resonance")->floatValue());
+        ExpectSliderAndField(events, "lfoModDepth", nullptr, base + 72, StandardValue(72));
     }
 }
 
@@ -86,9 +61,9 @@ TEST_F(FilterTest, ADragOnThePictureSendsTheCutoffThenTheResonanceAsTwoGestures)
         EXPECT_EQ(heard[i], Value(68));
         EXPECT_EQ(heard[i + 1], Value(69));
     }
-    EXPECT_GT(picture->frequency(), table->unmap(68, 1000.0f)) << "right raises the cutoff";
-    EXPECT_FLOAT_EQ(Get(68), table->map(68, picture->frequency()));
-    EXPECT_FLOAT_EQ(Get(69), table->map(69, picture->res()));
+    EXPECT_GT(picture->frequency(), standard->unmap(68, 1000.0f)) << "right raises the cutoff";
+    EXPECT_FLOAT_EQ(Get(68), standard->map(68, picture->frequency()));
+    EXPECT_FLOAT_EQ(Get(69), standard->map(69, picture->res()));
     EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>("cutoff")->floatValue(), picture->frequency());
     EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("resonanceBox")->linearValue(), picture->res());
 }
@@ -99,8 +74,8 @@ TEST_F(FilterTest, ThePictureAndTheMenusFollowTheHost)
     HostSets(69, 2.0f);
     HostSets(66, 1.0f);
     Deliver();
-    EXPECT_FLOAT_EQ(picture->frequency(), table->unmap(68, 440.0f));
-    EXPECT_FLOAT_EQ(picture->res(), table->unmap(69, 2.0f));
+    EXPECT_FLOAT_EQ(picture->frequency(), standard->unmap(68, 440.0f));
+    EXPECT_FLOAT_EQ(picture->res(), standard->unmap(69, 2.0f));
     EXPECT_EQ(picture->mode(), 1u);
     Shot("Filter-high-pass");
     const struct {

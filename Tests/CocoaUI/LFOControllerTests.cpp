@@ -41,17 +41,11 @@ protected:
         Load("LFO");
         lfo = dynamic_cast<TaVo_LFO1Controller*>(owner->controller);
         ASSERT_NE(lfo, nil);
-        table = TaVo_StdParamMapWrapper::allocInit();
-    }
-    void TearDown() override
-    {
-        NSRelease(table);
-        SectionTest::TearDown();
     }
     std::string HertzString(float linear, float hertz)
     {
         CFStringRef s = nullptr;
-        table->createDisplayString(&s, linear, hertz, 7);
+        standard->createDisplayString(&s, linear, hertz, 7);
         std::string text = NSBridgeToNS(s)->stdString();
         CFRelease(s);
         return text;
@@ -65,7 +59,6 @@ protected:
     }
 
     TaVo_LFO1Controller* lfo = nil;
-    TaVo_StdParamMapWrapper* table = nil;
 };
 
 TEST_F(LFOTest, EveryControlSendsToTheSelectedLFOOfTheEditedPad)
@@ -78,9 +71,7 @@ TEST_F(LFOTest, EveryControlSendsToTheSelectedLFOOfTheEditedPad)
             const UInt32 base = pad * 99 + 9 * static_cast<UInt32>(which);
             ParameterEvents events(unit, ParameterEvents::AllPads(38, 55));
 
-            Choose(Control<TaVo_PopUpButton>("shape"), "Saw Down");
-            EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 39), Value(base + 39), End(base + 39)}));
-            EXPECT_EQ(Get(base + 39), 4.0f);
+            ExpectChoice(events, "shape", "Saw Down", base + 39, 4.0f);
             EXPECT_EQ(Control<TaVo_WaveShapeView>("waveView")->waveShape(), 4u);
 
             Choose(Control<TaVo_PopUpButton>("freqMode"), "x0.5");
@@ -91,26 +82,20 @@ TEST_F(LFOTest, EveryControlSendsToTheSelectedLFOOfTheEditedPad)
             auto* slider = Control<TaVo_BarSlider>("frequency");
             Drag(slider, NSMakePoint(8, 20), 0, 40);
             EXPECT_TRUE(IsOneGesture(events.Take(), base + 41));
-            EXPECT_FLOAT_EQ(Get(base + 41), table->map(41, slider->floatValue()) * 0.5f) << "base times multiplier";
+            EXPECT_FLOAT_EQ(Get(base + 41), standard->map(41, slider->floatValue()) * 0.5f) << "base times multiplier";
             auto* field = Control<TaVo_NumberField>("frequencyBox");
             Drag(field, NSMakePoint(10, 7), 0, -16);
             EXPECT_TRUE(IsOneGesture(events.Take(), base + 41));
             EXPECT_FLOAT_EQ(slider->floatValue(), field->linearValue()) << "the slider follows the field";
-            EXPECT_FLOAT_EQ(Get(base + 41), table->map(41, field->linearValue()) * 0.5f);
+            EXPECT_FLOAT_EQ(Get(base + 41), standard->map(41, field->linearValue()) * 0.5f);
 
             if (which == 0) {
-                auto* shape = Control<TaVo_BarSlider>("envShape");
-                Drag(shape, NSMakePoint(8, 30), 0, 50);
-                EXPECT_TRUE(IsOneGesture(events.Take(), base + 45));
-                EXPECT_FLOAT_EQ(Get(base + 45), table->map(45, shape->floatValue()));
-                Drag(Control<TaVo_NumberField>("envShapeBox"), NSMakePoint(10, 7), 0, -10);
-                EXPECT_TRUE(IsOneGesture(events.Take(), base + 45));
-                EXPECT_FLOAT_EQ(shape->floatValue(), Control<TaVo_NumberField>("envShapeBox")->linearValue());
+                ExpectSliderAndField(events, "envShape", "envShapeBox", base + 45, StandardValue(45));
             } else {
                 auto* box = Control<TaVo_CheckButton>("retrigger");
                 const NSInteger before = box->integerValue();
                 user().click(CentreOf(box));
-                EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(base + 46), Value(base + 46), End(base + 46)}));
+                EXPECT_EQ(events.Take(), OneStep(base + 46));
                 EXPECT_EQ(Get(base + 46), static_cast<float>(1 - before));
             }
         }
@@ -122,7 +107,7 @@ TEST_F(LFOTest, AMultiplierScalesTheBaseAndTheFieldShowsTheProductWhileTheSlider
     HostSets(41, 3.0f);
     Deliver();
     auto* slider = Control<TaVo_BarSlider>("frequency");
-    const float at3Hz = table->unmap(41, 3.0f);
+    const float at3Hz = standard->unmap(41, 3.0f);
     EXPECT_FLOAT_EQ(slider->floatValue(), at3Hz);
     Choose(Control<TaVo_PopUpButton>("freqMode"), "x2");
     EXPECT_EQ(Get(40), 2.0f);
@@ -148,7 +133,7 @@ TEST_F(LFOTest, TheLargestMultiplierComesBackAsItWasSent)
     ShowPad(1);
     ShowPad(0);
     EXPECT_EQ(Control<TaVo_PopUpButton>("freqMode")->indexOfSelectedItem(), 0) << "x4";
-    EXPECT_NEAR(Control<TaVo_BarSlider>("frequency")->floatValue(), table->unmap(41, 10.0f), 1e-5f);
+    EXPECT_NEAR(Control<TaVo_BarSlider>("frequency")->floatValue(), standard->unmap(41, 10.0f), 1e-5f);
 }
 
 TEST_F(LFOTest, OnlyTheMenusMultipliersAreUsedAndABadScalarCountsAsOne)
@@ -168,7 +153,7 @@ TEST_F(LFOTest, OnlyTheMenusMultipliersAreUsedAndABadScalarCountsAsOne)
         EXPECT_EQ(lfo->multiplierOf(0), getFrequencyMultiplierFromIndex(static_cast<SInt32>(c.item)));
         const float position = Control<TaVo_BarSlider>("frequency")->floatValue();
         EXPECT_TRUE(std::isfinite(position));
-        EXPECT_NEAR(position, std::clamp(table->unmap(41, 2.0f / c.divisor), 0.0f, 1.0f), 1e-6f);
+        EXPECT_NEAR(position, std::clamp(standard->unmap(41, 2.0f / c.divisor), 0.0f, 1.0f), 1e-6f);
         EXPECT_EQ(FrequencyShown().find("nan"), std::string::npos);
         EXPECT_EQ(FrequencyShown().find("inf"), std::string::npos);
     }
@@ -183,9 +168,9 @@ TEST_F(LFOTest, LinkingReadsEachLFOsMultiplierAndBase)
     Set(50, 1.0f);
     fresh->linkAU(unit);
     EXPECT_EQ(fresh->multiplierOf(0), 2.0f);
-    EXPECT_NEAR(fresh->linearFrequencyOf(0), table->unmap(41, 3.0f), 1e-6f);
+    EXPECT_NEAR(fresh->linearFrequencyOf(0), standard->unmap(41, 3.0f), 1e-6f);
     EXPECT_EQ(fresh->multiplierOf(1), 0.5f);
-    EXPECT_NEAR(fresh->linearFrequencyOf(1), table->unmap(50, 2.0f), 1e-6f);
+    EXPECT_NEAR(fresh->linearFrequencyOf(1), standard->unmap(50, 2.0f), 1e-6f);
     fresh->release();
 }
 

@@ -48,7 +48,8 @@ private:
     AUEventListenerRef mListener = nullptr;
 };
 
-enum class Kind { Slider, SliderAlone, Menu, Button, Picture };
+// QuietField: a slider whose field leaves its own text to the change coming back.
+enum class Kind { Slider, QuietField, SliderAlone, Menu, Button, Picture };
 struct ModelControlCase {
     const char* outlet;
     UInt32 index;
@@ -72,7 +73,7 @@ const Model kBassDrum{"BassDrum",
                        {"oscView", 82, Kind::Picture},
                        {"click", 83, Kind::Slider},
                        {"emphasis", 84, Kind::Slider},
-                       {"fm", 85, Kind::Slider}}};
+                       {"fm", 85, Kind::QuietField}}};
 const Model kWoodDrum{"WoodDrum",
                       {{"pitch", 75, Kind::Slider},
                        {"pitchModSource", 76, Kind::Menu, "LFO2"},
@@ -114,15 +115,15 @@ TaVo_ParamSpecMapWrapper* TableOf(const std::string& page)
     return TaVo_ElectroHiHatParamMapWrapper::allocInit();
 }
 
-class ModelTest : public SectionTest, public ::testing::WithParamInterface<Model> {
+// A model page, its model's table and the main view's listener at work.
+class ModelPageTest : public SectionTest {
 protected:
-    void SetUp() override
+    void LoadModel(const std::string& page)
     {
-        SectionTest::SetUp();
-        Load(GetParam().page);
+        Load(page);
         model = dynamic_cast<TaVo_ModelController*>(owner->controller);
         ASSERT_NE(model, nil);
-        table = TableOf(GetParam().page);
+        table = TableOf(page);
         listener = std::make_unique<MainViewListener>(unit, model);
     }
     void TearDown() override
@@ -131,23 +132,21 @@ protected:
         NSRelease(table);
         SectionTest::TearDown();
     }
-    std::string FieldText(const std::string& outlet)
-    {
-        auto* field = Control<TaVo_NumberField>(outlet.c_str());
-        return field && field->displayString() ? field->displayString()->stdString() : "";
-    }
-    std::string DisplayOf(UInt32 index, float position)
-    {
-        CFStringRef s = nullptr;
-        table->mapParameter(index - 75, position, &s);
-        std::string text = NSBridgeToNS(s)->stdString();
-        CFRelease(s);
-        return text;
-    }
+    std::string FieldText(const std::string& outlet) { return SectionTest::FieldText(outlet.c_str()); }
+    std::string DisplayOf(UInt32 index, float position) { return SectionTest::DisplayOf(table, index - 75, position, true); }
 
     TaVo_ModelController* model = nil;
     TaVo_ParamSpecMapWrapper* table = nil;
     std::unique_ptr<MainViewListener> listener;
+};
+
+class ModelTest : public ModelPageTest, public ::testing::WithParamInterface<Model> {
+protected:
+    void SetUp() override
+    {
+        ModelPageTest::SetUp();
+        LoadModel(GetParam().page);
+    }
 };
 
 TEST_P(ModelTest, EveryControlSendsItsPositionToTheEditedPadsModelSlot)
@@ -161,26 +160,20 @@ TEST_P(ModelTest, EveryControlSendsItsPositionToTheEditedPadsModelSlot)
             const UInt32 id = pad * 99 + c.index;
             switch (c.kind) {
             case Kind::Slider:
+            case Kind::QuietField:
             case Kind::SliderAlone: {
-                auto* slider = Control<TaVo_BarSlider>(c.outlet);
-                Drag(slider, NSMakePoint(8, 30), 0, 35 + 10 * pad);
-                EXPECT_TRUE(IsOneGesture(events.Take(), id));
-                EXPECT_FLOAT_EQ(Get(id), slider->floatValue()) << "the position, not the mapped value";
-                if (c.kind == Kind::Slider) {
-                    auto* field = Control<TaVo_NumberField>((std::string(c.outlet) + "Box").c_str());
-                    EXPECT_FLOAT_EQ(field->linearValue(), slider->floatValue());
-                    EXPECT_EQ(FieldText(std::string(c.outlet) + "Box"), DisplayOf(c.index, slider->floatValue()));
-                    Drag(field, NSMakePoint(10, 7), 0, -20);
-                    EXPECT_TRUE(IsOneGesture(events.Take(), id)) << "its field";
-                    EXPECT_FLOAT_EQ(slider->floatValue(), field->linearValue()) << "the slider follows its field";
-                    EXPECT_FLOAT_EQ(Get(id), field->linearValue());
-                }
+                const std::string field = std::string(c.outlet) + "Box";
+                ExpectSliderAndField(events, c.outlet, c.kind == Kind::SliderAlone ? nullptr : field.c_str(), id,
+                                     [](float position) { return position; });
+                if (c.kind == Kind::Slider)
+                    EXPECT_EQ(FieldText(field), DisplayOf(c.index, Control<NSControl>(c.outlet)->floatValue()))
+                        << "the field shows the mapped value";
                 break;
             }
             case Kind::Menu: {
                 auto* menu = Control<TaVo_PopUpButton>(c.outlet);
                 Choose(menu, c.choice);
-                EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(id), Value(id), End(id)}));
+                EXPECT_EQ(events.Take(), OneStep(id));
                 const float item = static_cast<float>(menu->indexOfSelectedItem());
                 EXPECT_FLOAT_EQ(Get(id), std::clamp(table->unmap(c.index - 75, item), 0.0f, 1.0f));
                 break;
@@ -189,7 +182,7 @@ TEST_P(ModelTest, EveryControlSendsItsPositionToTheEditedPadsModelSlot)
                 auto* button = Control<NSButton>(c.outlet);
                 const NSInteger before = button->integerValue();
                 user().click(CentreOf(button));
-                EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(id), Value(id), End(id)}));
+                EXPECT_EQ(events.Take(), OneStep(id));
                 EXPECT_FLOAT_EQ(Get(id), table->unmap(c.index - 75, static_cast<float>(1 - before)));
                 break;
             }
@@ -266,28 +259,18 @@ TEST_P(ModelTest, ValuesFromTheMainViewShowHeldToZeroToOne)
 INSTANTIATE_TEST_SUITE_P(Models, ModelTest, ::testing::Values(kBassDrum, kWoodDrum, kElectroHiHat),
                          [](const auto& info) { return std::string(info.param.page); });
 
-class WoodDrumTest : public SectionTest {
+class WoodDrumTest : public ModelPageTest {
 protected:
     void SetUp() override
     {
-        SectionTest::SetUp();
-        Load("WoodDrum");
-        listener = std::make_unique<MainViewListener>(unit, owner->controller);
-        table = TaVo_WoodDrumParamMapWrapper::allocInit();
+        ModelPageTest::SetUp();
+        LoadModel("WoodDrum");
     }
-    void TearDown() override
-    {
-        listener.reset();
-        NSRelease(table);
-        SectionTest::TearDown();
-    }
-    std::unique_ptr<MainViewListener> listener;
-    TaVo_ParamSpecMapWrapper* table = nil;
 };
 
 TEST_F(WoodDrumTest, TheBodyPresetShowsAtThePositionOf352Hz)
 {
-    static_cast<TaVo_ModelController*>(owner->controller)->refreshModelGUIPresetsWithPart(0);
+    model->refreshModelGUIPresetsWithPart(0);
     EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>("body")->floatValue(), table->unmap(9, 352.0f));
     EXPECT_FLOAT_EQ(Get(84), table->unmap(9, 352.0f));
 }
@@ -296,7 +279,7 @@ TEST_F(WoodDrumTest, ASourcePastTheParametersRangeGoesOutAsItsEnd)
 {
     ParameterEvents events(unit, {79});
     Choose(Control<TaVo_PopUpButton>("detuneModSource"), "LFO1");
-    EXPECT_EQ(events.Take(), (std::vector<ParameterEvents::Event>{Begin(79), Value(79), End(79)}));
+    EXPECT_EQ(events.Take(), OneStep(79));
     EXPECT_EQ(Get(79), 1.0f) << "held to the range's end, never a position past 1";
     Deliver();
     EXPECT_EQ(Control<TaVo_PopUpButton>("detuneModSource")->indexOfSelectedItem(), 1) << "what the model plays";
@@ -310,26 +293,16 @@ TEST_F(WoodDrumTest, ThePitchModulationFieldFollowsOnlyWhenTheChangeComesBack)
     Drag(slider, NSMakePoint(8, 20), 0, 60);
     EXPECT_EQ(field->displayString() ? field->displayString()->stdString() : "", before);
     Deliver();
-    CFStringRef s = nullptr;
-    table->mapParameter(2, slider->floatValue(), &s);
-    EXPECT_EQ(field->displayString()->stdString(), NSBridgeToNS(s)->stdString());
-    CFRelease(s);
+    EXPECT_EQ(FieldText("pitchModBox"), DisplayOf(77, slider->floatValue()));
 }
 
-class BassDrumTest : public SectionTest {
+class BassDrumTest : public ModelPageTest {
 protected:
     void SetUp() override
     {
-        SectionTest::SetUp();
-        Load("BassDrum");
-        listener = std::make_unique<MainViewListener>(unit, owner->controller);
+        ModelPageTest::SetUp();
+        LoadModel("BassDrum");
     }
-    void TearDown() override
-    {
-        listener.reset();
-        SectionTest::TearDown();
-    }
-    std::unique_ptr<MainViewListener> listener;
 };
 
 TEST_F(BassDrumTest, TheFMFieldMovesTheSliderAtOnceAndItsTextFollowsTheInstrument)

@@ -8,6 +8,8 @@
 
 #include "TaVo_BundleClasses.h"
 #include "TaVo_ControllerClasses.h"
+#include "TaVo_NumberField.h"
+#include "TaVo_ParamMapWrappers.h"
 
 #include <AppKit/NSApplication.h>
 #include <AppKit/NSNib.h>
@@ -93,6 +95,9 @@ inline ParameterEvents::Event Begin(AudioUnitParameterID id) { return {kAudioUni
 inline ParameterEvents::Event Value(AudioUnitParameterID id) { return {kAudioUnitEvent_ParameterValueChange, id}; }
 inline ParameterEvents::Event End(AudioUnitParameterID id) { return {kAudioUnitEvent_EndParameterChangeGesture, id}; }
 
+// A menu's, a switch's or a button's change: begin, value and end in one step.
+inline std::vector<ParameterEvents::Event> OneStep(AudioUnitParameterID id) { return {Begin(id), Value(id), End(id)}; }
+
 // One gesture on one parameter: its begin, at least one value, its end, nothing else.
 inline ::testing::AssertionResult IsOneGesture(const std::vector<ParameterEvents::Event>& events,
                                                AudioUnitParameterID id)
@@ -124,6 +129,7 @@ protected:
         ASSERT_TRUE(instrument);
         unit = instrument->Unit();
         owner = SectionOwner::allocInit();
+        standard = TaVo_StdParamMapWrapper::allocInit();
     }
     void TearDown() override
     {
@@ -131,6 +137,7 @@ protected:
         for (id object : topLevel) object->release();
         topLevel.clear();
         NSRelease(owner);
+        NSRelease(standard);
         instrument.reset();
         NSPlatform::SetLogEchoToStandardError(true);
     }
@@ -225,6 +232,59 @@ protected:
         EXPECT_EQ(presenter.choicesLeft(), 0u) << "the menu opened";
     }
 
+    // Chooses an item of a menu; it must go out to id as one step, valued value.
+    void ExpectChoice(ParameterEvents& events, const char* menu, const std::string& title, AudioUnitParameterID id,
+                      float value)
+    {
+        SCOPED_TRACE(std::string(menu) + ": " + title);
+        Choose(Control<NSPopUpButton>(menu), title);
+        EXPECT_EQ(events.Take(), OneStep(id));
+        EXPECT_FLOAT_EQ(Get(id), value);
+    }
+    // Drags a slider, then its field: each goes out to id as one gesture, valued
+    // valueOf(the position), and shows in the other (field nil: a slider alone).
+    template <class ValueOf>
+    void ExpectSliderAndField(ParameterEvents& events, const char* slider, const char* field, AudioUnitParameterID id,
+                              ValueOf valueOf)
+    {
+        SCOPED_TRACE(slider);
+        auto* bar = Control<NSControl>(slider);
+        ASSERT_NE(bar, nil);
+        Drag(bar, NSMakePoint(bar->bounds().size.width / 2, 30), 0, 45);
+        EXPECT_TRUE(IsOneGesture(events.Take(), id));
+        EXPECT_FLOAT_EQ(Get(id), valueOf(bar->floatValue()));
+        if (!field) return;
+        auto* box = Control<TaVo_NumberField>(field);
+        EXPECT_FLOAT_EQ(box->linearValue(), bar->floatValue()) << "its field shows it";
+        Drag(box, NSMakePoint(10, 7), 0, -12);
+        EXPECT_TRUE(IsOneGesture(events.Take(), id)) << field;
+        EXPECT_FLOAT_EQ(bar->floatValue(), box->linearValue()) << "the slider follows its field";
+        EXPECT_FLOAT_EQ(Get(id), valueOf(box->linearValue()));
+    }
+    // The mapped value of a standard parameter at a position.
+    auto StandardValue(UInt32 index)
+    {
+        return [this, index](float position) { return standard->map(index, position); };
+    }
+
+    // A table's display string of a value (mapped: true when the value is a position
+    // to map, as for model parameters; false when it is in the table's units).
+    static std::string DisplayOf(TaVo_ParamSpecMapWrapper* table, UInt32 row, float value, bool fromPosition)
+    {
+        CFStringRef s = nullptr;
+        if (fromPosition) table->mapParameter(row, value, &s);
+        else table->unmapParameter(row, value, &s);
+        std::string text = s ? NSBridgeToNS(s)->stdString() : "";
+        if (s) CFRelease(s);
+        return text;
+    }
+    // The text a number field shows ("" for none).
+    std::string FieldText(const char* outlet)
+    {
+        auto* field = Control<TaVo_NumberField>(outlet);
+        return field && field->displayString() ? field->displayString()->stdString() : "";
+    }
+
     // Writes the window into the build's artifacts, to look at.
     void Shot(const std::string& name)
     {
@@ -241,5 +301,6 @@ protected:
     SectionOwner* owner = nil;
     std::vector<id> topLevel;
     NSWindow* window = nil;
+    TaVo_StdParamMapWrapper* standard = nil; // the standard pad parameters' table
     std::unique_ptr<TkEventDriver> mUser;
 };
