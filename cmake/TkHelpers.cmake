@@ -37,21 +37,54 @@ function(tk_add_test name)
         PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
-# tk_add_test_component(NAME SOURCES a.cpp ... LIBS lib ... INFO_PLIST file.in)
-# A component bundle for tests, built in the current binary folder:
-#   NAME.component/Contents/{Info.plist, x86_64-linux/NAME.so}
-# The Info.plist template names the executable as @COMPONENT_EXECUTABLE@ and the entry
-# its sources export (everything else is hidden). NAME_BUNDLE is set to the bundle's
-# path.
-function(tk_add_test_component name)
-    cmake_parse_arguments(C "" "INFO_PLIST" "SOURCES;LIBS" ${ARGN})
-    set(bundle ${CMAKE_CURRENT_BINARY_DIR}/${name}.component)
+# tk_add_tests_per_file(PREFIX [EXCLUDE a.cpp ...] [SOURCES b.cpp ...] LIBS lib ... [INCLUDES dir ...])
+# One test program PREFIX_<name> per *Tests.cpp file of the current source folder (but
+# those named in EXCLUDE), each with the SOURCES beside it and the folder on its include
+# path; a file named *ThreadTests.cpp makes a program the ThreadSanitizer run takes.
+function(tk_add_tests_per_file prefix)
+    cmake_parse_arguments(P "" "" "EXCLUDE;SOURCES;LIBS;INCLUDES" ${ARGN})
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+    foreach(file ${files})
+        get_filename_component(name ${file} NAME_WE)
+        get_filename_component(leaf ${file} NAME)
+        if(leaf IN_LIST P_EXCLUDE)
+            continue()
+        endif()
+        set(labels unit)
+        if(name MATCHES "ThreadTests$")
+            set(labels tsan)
+        endif()
+        tk_add_test(${prefix}_${name} SOURCES ${file} ${P_SOURCES} LIBS ${P_LIBS} LABELS ${labels})
+        target_include_directories(${prefix}_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${P_INCLUDES})
+    endforeach()
+endfunction()
+
+# tk_add_test_bundle(NAME EXTENSION ext SOURCES a.cpp ... LIBS lib ... INFO_PLIST file.in)
+# A loadable bundle for tests, built in the current binary folder:
+#   NAME.<ext>/Contents/{Info.plist, x86_64-linux/NAME.so}
+# The Info.plist template names the executable as @BUNDLE_EXECUTABLE@ and may use the
+# caller's own variables; of the sources, only what they export by hand is visible.
+# NAME_BUNDLE is set to the bundle's path.
+function(tk_add_test_bundle name)
+    cmake_parse_arguments(C "" "EXTENSION;INFO_PLIST" "SOURCES;LIBS" ${ARGN})
+    set(bundle ${CMAKE_CURRENT_BINARY_DIR}/${name}.${C_EXTENSION})
     add_library(${name} MODULE ${C_SOURCES})
     target_link_libraries(${name} PRIVATE ${C_LIBS})
     tk_bundle_executable(${name} ${bundle})
+    set(BUNDLE_EXECUTABLE ${name})
     set(COMPONENT_EXECUTABLE ${name})
     configure_file(${C_INFO_PLIST} ${bundle}/Contents/Info.plist @ONLY)
     set(${name}_BUNDLE ${bundle} PARENT_SCOPE)
+endfunction()
+
+# tk_add_test_component(NAME SOURCES a.cpp ... LIBS lib ... INFO_PLIST file.in)
+# A component bundle for tests (tk_add_test_bundle with the extension "component"):
+#   NAME.component/Contents/{Info.plist, x86_64-linux/NAME.so}
+# The Info.plist template names the executable as @COMPONENT_EXECUTABLE@ and the entry
+# its sources export. NAME_BUNDLE is set to the bundle's path.
+function(tk_add_test_component name)
+    tk_add_test_bundle(${name} EXTENSION component ${ARGN})
+    set(${name}_BUNDLE ${${name}_BUNDLE} PARENT_SCOPE)
 endfunction()
 
 # tk_add_bench(NAME SOURCES a.cpp ... LIBS lib ...): a Google Benchmark program.

@@ -5,6 +5,8 @@
 
 #include "TaVo_ModelController.h"
 
+class TaVo_NumberField;
+
 class TaVo_BassDrumController : public NSSubclass<TaVo_BassDrumController, TaVo_ModelController> {
 public:
     static NSClassTable<TaVo_BassDrumController> classTable();
@@ -26,23 +28,23 @@ public:
 
 private:
     NSControl* pitch = nil;
-    NSControl* pitchBox = nil;
+    TaVo_NumberField* pitchBox = nil;
     TaVo_PopUpButton* pitchModSource = nil;
     NSControl* pitchMod = nil;
     NSControl* pitchEG = nil;
-    NSControl* pitchEGBox = nil;
+    TaVo_NumberField* pitchEGBox = nil;
     TaVo_PopUpButton* shiftMode = nil;
     NSControl* shiftFrequency = nil;
-    NSControl* shiftFrequencyBox = nil;
+    TaVo_NumberField* shiftFrequencyBox = nil;
     NSControl* shiftMix = nil;
-    NSControl* shiftMixBox = nil;
+    TaVo_NumberField* shiftMixBox = nil;
     NSControl* oscView = nil; // the oscillator picture
-    NSControl* oscToneBox = nil;
+    TaVo_NumberField* oscToneBox = nil;
     NSControl* click = nil;
-    NSControl* clickBox = nil;
+    TaVo_NumberField* clickBox = nil;
     NSControl* emphasis = nil;
-    NSControl* emphasisBox = nil;
+    TaVo_NumberField* emphasisBox = nil;
     NSControl* fm = nil;
-    NSControl* fmBox = nil;
+    TaVo_NumberField* fmBox = nil;
     TaVo_PopUpButton* clickMode = nil;
 };

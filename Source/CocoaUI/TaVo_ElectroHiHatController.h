@@ -6,6 +6,8 @@
 
 #include "TaVo_ModelController.h"
 
+class TaVo_NumberField;
+
 class TaVo_ElectroHiHatController : public NSSubclass<TaVo_ElectroHiHatController, TaVo_ModelController> {
 public:
     static NSClassTable<TaVo_ElectroHiHatController> classTable();
@@ -30,35 +32,35 @@ public:
 private:
     NSControl* pitchMode = nil; // a plain check box
     NSControl* pitch = nil;
-    NSControl* pitchBox = nil;
+    TaVo_NumberField* pitchBox = nil;
     TaVo_PopUpButton* pitchModSource = nil;
     NSControl* pitchMod = nil;
-    NSControl* pitchModBox = nil;
+    TaVo_NumberField* pitchModBox = nil;
     NSControl* pitchEG = nil;
-    NSControl* pitchEGBox = nil;
+    TaVo_NumberField* pitchEGBox = nil;
     NSControl* expansion = nil;
-    NSControl* expansionBox = nil;
+    TaVo_NumberField* expansionBox = nil;
     NSControl* variation = nil;
-    NSControl* variationBox = nil;
+    TaVo_NumberField* variationBox = nil;
     NSControl* midBandFreq = nil;
-    NSControl* midBandFreqBox = nil;
+    TaVo_NumberField* midBandFreqBox = nil;
     NSControl* highBandFreq = nil;
-    NSControl* highBandFreqBox = nil;
+    TaVo_NumberField* highBandFreqBox = nil;
     NSControl* bandQ = nil;
-    NSControl* bandQBox = nil;
+    TaVo_NumberField* bandQBox = nil;
     NSControl* bandGain = nil;
-    NSControl* bandGainBox = nil;
+    TaVo_NumberField* bandGainBox = nil;
     TaVo_PopUpButton* noiseSource = nil;
     NSControl* smoothness = nil;
-    NSControl* smoothnessBox = nil;
+    TaVo_NumberField* smoothnessBox = nil;
     NSControl* combFreq1 = nil; // the comb controls: neither set nor read
-    NSControl* combFreq1Box = nil;
+    TaVo_NumberField* combFreq1Box = nil;
     NSControl* combFreq2 = nil;
-    NSControl* combFreq2Box = nil;
+    TaVo_NumberField* combFreq2Box = nil;
     NSControl* combDecay = nil;
-    NSControl* combDecayBox = nil;
+    TaVo_NumberField* combDecayBox = nil;
     NSControl* combDepth = nil;
-    NSControl* combDepthBox = nil;
+    TaVo_NumberField* combDepthBox = nil;
     NSControl* emphasis = nil;
-    NSControl* emphasisBox = nil;
+    TaVo_NumberField* emphasisBox = nil;
 };

@@ -130,7 +130,7 @@ void TaVo_Env1Controller::refreshSelectedEnvelope()
     refreshGUIWithPart(editPartID());
 }
 
-void TaVo_Env1Controller::sendSlot(UInt32 slot, float linear, AutomationGesture gesture, NSControl* field)
+void TaVo_Env1Controller::sendSlot(UInt32 slot, float linear, AutomationGesture gesture, TaVo_NumberField* field)
 {
     updateParameter(paramForSelectedEnv(slot), kParameterAddressStandard, linear, gesture, nil, field);
 }
@@ -191,9 +191,9 @@ void TaVo_Env1Controller::showInEditor(UInt32 slot, float linear)
 
 void TaVo_Env1Controller::fieldChanged(UInt32 slot, id sender)
 {
-    auto* field = dynamic_cast<NSControl*>(sender);
+    auto* field = dynamic_cast<TaVo_NumberField*>(sender);
     if (!field) return;
-    const float linear = field->floatValue();
+    const float linear = field->linearValue();
     sendSlot(slot, linear, gestureOf(sender), field);
     showInEditor(slot, linear);
 }

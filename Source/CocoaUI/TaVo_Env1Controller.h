@@ -69,7 +69,7 @@ private:
 
     bool showsPitchEnvelope() const noexcept { return mSelectedEnv == kPitchEnvelope; }
     // A slot's position out with the gesture code, shown in its field.
-    void sendSlot(UInt32 slot, float linear, AutomationGesture gesture, NSControl* field);
+    void sendSlot(UInt32 slot, float linear, AutomationGesture gesture, TaVo_NumberField* field);
     // A value field moved: its slot goes out, then the editor follows.
     void fieldChanged(UInt32 slot, id sender);
     // Puts one slot's position into the segment editor.

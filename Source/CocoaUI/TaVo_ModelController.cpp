@@ -1,6 +1,7 @@
 #include "TaVo_ModelController.h"
 
 #include "TaVo_BarSlider.h"
+#include "TaVo_NumberField.h"
 #include "TaVo_OscillatorView.h"
 #include "TaVo_ParamSpecMapWrapper.h"
 #include "TaVo_PopUpButton.h"
@@ -68,7 +69,7 @@ void TaVo_ModelController::useModelTable(TaVo_ParamSpecMapWrapper* wrapper)
 }
 
 TaVo_ModelController::ModelControl TaVo_ModelController::control(Kind kind, UInt32 index, NSControl** control,
-                                                                 NSControl** field, bool splitSlider)
+                                                                 TaVo_NumberField** field, bool splitSlider)
 {
     ModelControl binding;
     binding.index = index;
@@ -135,16 +136,16 @@ void TaVo_ModelController::sliderChanged(UInt32 index, id sender)
 {
     const ModelControl* binding = bindingFor(index);
     if (!binding || !sender) return;
-    NSControl* field = binding->kind == Kind::SliderAlone || !binding->field ? nil : *binding->field;
+    TaVo_NumberField* field = binding->kind == Kind::SliderAlone || !binding->field ? nil : *binding->field;
     updateParameter(index, kParameterAddressModel, positionOf(sender), gestureOf(sender), nil, field);
 }
 
 void TaVo_ModelController::fieldChanged(UInt32 index, id sender)
 {
     const ModelControl* binding = bindingFor(index);
-    auto* field = dynamic_cast<NSControl*>(sender);
+    auto* field = dynamic_cast<TaVo_NumberField*>(sender);
     if (!binding || !field) return;
-    const float position = field->floatValue();
+    const float position = field->linearValue();
     if (binding->kind == Kind::Picture) {
         // The picture follows once the field's value has gone out.
         updateParameter(index, kParameterAddressModel, position, gestureOf(sender), nil, field);

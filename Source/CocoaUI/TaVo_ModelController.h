@@ -19,6 +19,7 @@
 #include <vector>
 
 class NSArray;
+class TaVo_NumberField;
 class TaVo_PopUpButton;
 
 class TaVo_ModelController : public NSSubclass<TaVo_ModelController, TaVo_ControllerClass> {
@@ -64,7 +65,7 @@ protected:
         UInt32 index = 0;
         Kind kind = Kind::SliderWithField;
         NSControl** control = nullptr;    // the slider, picture or check button
-        NSControl** field = nullptr;      // its number field, or null
+        TaVo_NumberField** field = nullptr; // its number field, or null
         TaVo_PopUpButton** menu = nullptr;
         bool splitSlider = false;
         std::vector<std::string> titles;  // a menu's; empty: the LFO source names
@@ -72,7 +73,7 @@ protected:
         bool smallArrow = true;
     };
     // A control (with its field) of a kind other than a menu.
-    static ModelControl control(Kind kind, UInt32 index, NSControl** control, NSControl** field = nullptr,
+    static ModelControl control(Kind kind, UInt32 index, NSControl** control, TaVo_NumberField** field = nullptr,
                                 bool splitSlider = false);
     static ModelControl menu(UInt32 index, TaVo_PopUpButton** menu, std::vector<std::string> titles = {},
                              NSInteger menuBarMode = 1, bool smallArrow = true);

@@ -1,5 +1,6 @@
 #include "TaVo_WoodDrumController.h"
 
+#include "TaVo_NumberField.h"
 #include "TaVo_ParamMapWrappers.h"
 #include "TaVo_PopUpButton.h"
 

@@ -5,6 +5,8 @@
 
 #include "TaVo_ModelController.h"
 
+class TaVo_NumberField;
+
 class TaVo_WoodDrumController : public NSSubclass<TaVo_WoodDrumController, TaVo_ModelController> {
 public:
     static NSClassTable<TaVo_WoodDrumController> classTable();
@@ -30,33 +32,33 @@ public:
 
 private:
     NSControl* pitch = nil;
-    NSControl* pitchBox = nil;
+    TaVo_NumberField* pitchBox = nil;
     TaVo_PopUpButton* pitchModSource = nil;
     NSControl* pitchMod = nil;
-    NSControl* pitchModBox = nil;
+    TaVo_NumberField* pitchModBox = nil;
     NSControl* detune = nil;
-    NSControl* detuneBox = nil;
+    TaVo_NumberField* detuneBox = nil;
     TaVo_PopUpButton* detuneModSource = nil;
     NSControl* detuneMod = nil;
-    NSControl* detuneModBox = nil;
+    TaVo_NumberField* detuneModBox = nil;
     NSControl* pitchEG = nil;
-    NSControl* pitchEGBox = nil;
+    TaVo_NumberField* pitchEGBox = nil;
     NSControl* expansion = nil;
-    NSControl* expansionBox = nil;
+    TaVo_NumberField* expansionBox = nil;
     NSControl* variation = nil;
-    NSControl* variationBox = nil;
+    TaVo_NumberField* variationBox = nil;
     NSControl* body = nil;
-    NSControl* bodyBox = nil;
+    TaVo_NumberField* bodyBox = nil;
     NSControl* brightness = nil;
-    NSControl* brightnessBox = nil;
+    TaVo_NumberField* brightnessBox = nil;
     NSControl* filterScale = nil;
-    NSControl* filterScaleBox = nil;
+    TaVo_NumberField* filterScaleBox = nil;
     NSControl* filterGain = nil;
-    NSControl* filterGainBox = nil;
+    TaVo_NumberField* filterGainBox = nil;
     NSControl* ringMod = nil;
-    NSControl* ringModBox = nil;
+    TaVo_NumberField* ringModBox = nil;
     NSControl* emphasis = nil;
-    NSControl* emphasisBox = nil;
+    TaVo_NumberField* emphasisBox = nil;
     NSControl* q = nil;
-    NSControl* qBox = nil;
+    TaVo_NumberField* qBox = nil;
 };

@@ -111,11 +111,5 @@ void TaVo_FillRect::renderLayers(CGContextRef context)
 
 void TaVo_FillRect::drawRect(NSRect dirtyRect)
 {
-    CGContextRef port = currentPort();
-    if (initLayers) {
-        renderLayers(port);
-        initLayers = NO;
-    }
-    NSRectClip(dirtyRect);
-    rectLayer.drawAtPoint(port, NSZeroPoint);
+    rectLayer.displayPanel(currentPort(), dirtyRect, initLayers, [this](CGContextRef port) { renderLayers(port); });
 }

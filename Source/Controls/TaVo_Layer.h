@@ -41,6 +41,20 @@ public:
     // before the first render or without a context.
     void drawAtPoint(CGContextRef context, NSPoint point) const;
 
+    // The display of a panel whose whole picture is this layer: rendered again through
+    // renderLayers(context) when needsRender is set (which it then clears), and drawn
+    // at the origin within the dirty rectangle.
+    template <class Render>
+    void displayPanel(CGContextRef context, NSRect dirtyRect, BOOL& needsRender, Render&& renderLayers)
+    {
+        if (needsRender) {
+            std::forward<Render>(renderLayers)(context);
+            needsRender = NO;
+        }
+        NSRectClip(dirtyRect);
+        drawAtPoint(context, NSZeroPoint);
+    }
+
     CGLayerRef layer() const noexcept { return mLayer; }
     explicit operator bool() const noexcept { return mLayer != nullptr; }
     void release();

@@ -36,11 +36,5 @@ void TaVo_RoundRect::renderLayers(CGContextRef context)
 
 void TaVo_RoundRect::drawRect(NSRect dirtyRect)
 {
-    CGContextRef port = currentPort();
-    if (initLayers) {
-        renderLayers(port);
-        initLayers = NO;
-    }
-    NSRectClip(dirtyRect);
-    rectLayer.drawAtPoint(port, NSZeroPoint);
+    rectLayer.displayPanel(currentPort(), dirtyRect, initLayers, [this](CGContextRef port) { renderLayers(port); });
 }

@@ -4,12 +4,11 @@
 #include "support/Fixture.h"
 #include "support/NibFiles.h"
 
+#include <TestSupport/AppEvents.h>
 #include <TestSupport/PrivateXServer.h>
+#include <TestSupport/RunProgram.h>
 
-#include <chrono>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,24 +17,6 @@ constexpr int kScreenHeight = 480;
 // How long a test waits for a window to draw or a click to arrive: only a failure
 // waits it out, however loaded the machine.
 constexpr double kEventWaitSeconds = 60.0;
-
-// Runs a program with its arguments (no shell) and answers its exit status, -1
-// when it could not be started.
-int RunProgram(std::vector<std::string> arguments)
-{
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 ::testing::Environment* const gServer =
     ::testing::AddGlobalTestEnvironment(new PrivateXServer(kScreenWidth, kScreenHeight));
@@ -76,18 +57,7 @@ protected:
         NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
         pool->release();
     }
-    // Pumps the application's events until pred holds or the time is up.
-    template <class Pred> bool RunUntil(Pred pred, double seconds = kEventWaitSeconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) {
-            NSAutoreleaseScope scope;
-            if (NSEvent* e = NSApp->nextEventMatchingMask(NSAnyEventMask, NSDate::dateWithTimeIntervalSinceNow(0.02),
-                                                         nil, YES))
-                NSApp->sendEvent(e);
-        }
-        return pred();
-    }
+    template <class Pred> bool RunUntil(Pred pred) { return PumpEventsUntil(pred, kEventWaitSeconds); }
     // A point of the window in screen pixels (origin top left).
     std::pair<int, int> ScreenPoint(NSPoint inWindow)
     {

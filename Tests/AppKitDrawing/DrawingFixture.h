@@ -11,6 +11,8 @@
 
 #include <Foundation/NSAutoreleasePool.h>
 
+#include <TestSupport/CGPixelNear.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,15 +50,7 @@ protected:
 
     static ::testing::AssertionResult near(CGPixel actual, CGPixel expected, int tolerance = 1)
     {
-        auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-        if (off(actual.red, expected.red) || off(actual.green, expected.green) || off(actual.blue, expected.blue) ||
-            off(actual.alpha, expected.alpha)) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", " << int(actual.blue) << ", "
-                   << int(actual.alpha) << ") expected (" << int(expected.red) << ", " << int(expected.green)
-                   << ", " << int(expected.blue) << ", " << int(expected.alpha) << ")";
-        }
-        return ::testing::AssertionSuccess();
+        return CGPixelNear(actual, expected, tolerance);
     }
 
     static NSRect rect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return NSMakeRect(x, y, w, h); }

@@ -22,7 +22,7 @@ protected:
     {
         SectionTest::SetUp();
         Load("Envelope");
-        env = dynamic_cast<TaVo_Env1Controller*>(owner->controller);
+        env = dynamic_cast<TaVo_Env1Controller*>(controller);
         ASSERT_NE(env, nil);
         view = Control<TaVo_LineView>("envelopeView");
         ASSERT_NE(view, nil);

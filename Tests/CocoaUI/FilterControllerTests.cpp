@@ -92,7 +92,9 @@ TEST_F(FilterTest, ThePictureAndTheMenusFollowTheHost)
         HostSets(c.index, c.value);
         Deliver();
         EXPECT_EQ(Control<TaVo_PopUpButton>(c.menu)->indexOfSelectedItem(), c.item);
-        if (c.index == 66) EXPECT_EQ(picture->mode(), c.mode);
+        if (c.index == 66) {
+            EXPECT_EQ(picture->mode(), c.mode);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-// The filter section in a real X window on a private Xvfb, with the real instrument:
-// the X pointer (xdotool) drags the response picture to the right, the edited pad's
-// cutoff follows, and the pad sounds brighter: its spectrum above the old cutoff
-// gains energy. Skipped when Xvfb is not installed.
+// The editor in a real X window on a private Xvfb, with the real instrument: the X
+// pointer (xdotool) drags the filter section's response picture to the right, the
+// edited pad's cutoff follows, and the pad sounds brighter: its spectrum above the old
+// cutoff gains energy. Skipped when Xvfb is not installed.
 #include "support/SectionTestSupport.h"
 
 #include "TaVo_FilterView.h"
@@ -10,22 +10,20 @@
 #include <Host/MidiScheduler.h>
 #include <Host/OfflineRenderer.h>
 
-#include <Foundation/NSDate.h>
-
 #include <fftw3.h>
 
+#include <TestSupport/AppEvents.h>
 #include <TestSupport/PrivateXServer.h>
+#include <TestSupport/RunProgram.h>
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+// Room for the whole editor.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
 // Only a failure waits this out, however loaded the machine.
 constexpr double kEventWaitSeconds = 60.0;
 constexpr double kSampleRate = 44100.0;
@@ -39,18 +37,7 @@ constexpr std::size_t kAnalysedFrames = 8192;
 int Xdotool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(std::move(arguments));
 }
 
 // Energy of a Hann-windowed block between two frequencies.
@@ -83,7 +70,6 @@ protected:
         Load("Filter");
         ASSERT_TRUE(window->isX11Window());
         picture = Control<TaVo_FilterView>("filterView");
-        table = TaVo_StdParamMapWrapper::allocInit();
         scheduler = std::make_unique<Host::MidiScheduler>();
         renderer = std::make_unique<Host::OfflineRenderer>(*instrument, *scheduler);
         ASSERT_EQ(renderer->Prepare(), noErr);
@@ -94,32 +80,15 @@ protected:
     }
     void TearDown() override
     {
-        if (table) {
-            Xdotool({"mouseup", "1"});
-            renderer.reset();
-            scheduler.reset();
-            NSRelease(table);
-        }
+        if (renderer) Xdotool({"mouseup", "1"});
+        renderer.reset();
+        scheduler.reset();
         SectionTest::TearDown();
         NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
         EXPECT_EQ(PrivateXServer::TakeErrors(), "");
     }
-    void Pump(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            NSAutoreleaseScope scope;
-            if (NSEvent* e = NSApp->nextEventMatchingMask(NSAnyEventMask, NSDate::dateWithTimeIntervalSinceNow(0.02),
-                                                         nil, YES))
-                NSApp->sendEvent(e);
-        }
-    }
-    template <class Pred> bool PumpUntil(Pred pred)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kEventWaitSeconds);
-        while (!pred() && std::chrono::steady_clock::now() < end) Pump(0.02);
-        return pred();
-    }
+    static void Pump(double seconds) { PumpEvents(seconds); }
+    template <class Pred> static bool PumpUntil(Pred pred) { return PumpEventsUntil(pred, kEventWaitSeconds); }
     // A point of the picture (its own coordinates) on the screen, origin top left.
     std::vector<std::string> OnScreen(NSPoint inPicture) const
     {
@@ -149,7 +118,6 @@ protected:
     }
 
     TaVo_FilterView* picture = nil;
-    TaVo_StdParamMapWrapper* table = nil;
     std::unique_ptr<Host::MidiScheduler> scheduler;
     std::unique_ptr<Host::OfflineRenderer> renderer;
 };
@@ -163,7 +131,7 @@ TEST_F(FilterInX11, DraggingThePictureRightRaisesTheCutoffAndBrightensTheSound)
     HostSets(kPad * 99 + 68, kLowCutoffHz);
     HostSets(kPad * 99 + 69, 0.5f);
     ShowPad(kPad);
-    ASSERT_FLOAT_EQ(picture->frequency(), table->unmap(68, kLowCutoffHz));
+    ASSERT_FLOAT_EQ(picture->frequency(), standard->unmap(68, kLowCutoffHz));
     const std::vector<float> before = Strike();
 
     ParameterEvents events(unit, {kPad * 99 + 68});
@@ -183,7 +151,7 @@ TEST_F(FilterInX11, DraggingThePictureRightRaisesTheCutoffAndBrightensTheSound)
 
     const float cutoff = Get(kPad * 99 + 68);
     EXPECT_GT(cutoff, 4 * kLowCutoffHz) << "the cutoff went up";
-    EXPECT_FLOAT_EQ(cutoff, table->map(68, picture->frequency()));
+    EXPECT_FLOAT_EQ(cutoff, standard->map(68, picture->frequency()));
     const std::vector<float> after = Strike();
 
     ASSERT_EQ(before.size(), kAnalysedFrames);

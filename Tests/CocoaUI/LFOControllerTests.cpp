@@ -39,7 +39,7 @@ protected:
     {
         SectionTest::SetUp();
         Load("LFO");
-        lfo = dynamic_cast<TaVo_LFO1Controller*>(owner->controller);
+        lfo = dynamic_cast<TaVo_LFO1Controller*>(controller);
         ASSERT_NE(lfo, nil);
     }
     std::string HertzString(float linear, float hertz)

@@ -1,7 +1,7 @@
-// The three drum-model editors on their pages with the real instrument: every control
-// sends its position to the model slot of the edited pad, a model change sends the
-// model's 24 presets, and values coming back through the main view's listener (a
-// stand-in here) show, finite, whatever the instrument held.
+// The three drum-model editors on their pages of the real editor: every control sends
+// its position to the model slot of the edited pad, a model change shows the new
+// model's page and sends its 24 presets, and values coming back through the main
+// view's listener show, finite, whatever the instrument held.
 #include "support/InterfaceFileCheck.h"
 #include "support/SectionTestSupport.h"
 
@@ -18,35 +18,6 @@
 #include <limits>
 
 namespace {
-
-// The main view's listener as the model editors rely on it: model indices 75 to 97 of
-// every pad, with a 0.1 s interval, handed to the editor while it edits that pad.
-class MainViewListener {
-public:
-    MainViewListener(AudioUnit unit, TaVo_ControllerClass* editor) : mEditor(editor)
-    {
-        AUEventListenerCreate(&MainViewListener::Heard, this, CFRunLoopGetCurrent(), kCFRunLoopDefaultMode, 0.1f, 0.1f,
-                              &mListener);
-        for (UInt32 pad = 0; pad < 3; ++pad)
-            for (UInt32 index = 75; index <= 97; ++index) {
-                AudioUnitEvent event{};
-                event.mArgument.mParameter = {unit, pad * 99 + index, kAudioUnitScope_Global, 0};
-                AddAUEventTypes(mListener, nullptr, &event);
-            }
-    }
-    ~MainViewListener() { AUListenerDispose(mListener); }
-
-private:
-    static void Heard(void* self, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue value)
-    {
-        auto* me = static_cast<MainViewListener*>(self);
-        if (event->mEventType != kAudioUnitEvent_ParameterValueChange) return;
-        const UInt32 id = event->mArgument.mParameter.mParameterID;
-        if (id / 99 == me->mEditor->editPartID()) me->mEditor->refreshGUIWithParam(id % 99, value);
-    }
-    TaVo_ControllerClass* mEditor;
-    AUEventListenerRef mListener = nullptr;
-};
 
 // QuietField: a slider whose field leaves its own text to the change coming back.
 enum class Kind { Slider, QuietField, SliderAlone, Menu, Button, Picture };
@@ -115,20 +86,18 @@ TaVo_ParamSpecMapWrapper* TableOf(const std::string& page)
     return TaVo_ElectroHiHatParamMapWrapper::allocInit();
 }
 
-// A model page, its model's table and the main view's listener at work.
+// A model page as the edited pad's model's, and its model's table.
 class ModelPageTest : public SectionTest {
 protected:
     void LoadModel(const std::string& page)
     {
         Load(page);
-        model = dynamic_cast<TaVo_ModelController*>(owner->controller);
+        model = dynamic_cast<TaVo_ModelController*>(controller);
         ASSERT_NE(model, nil);
         table = TableOf(page);
-        listener = std::make_unique<MainViewListener>(unit, model);
     }
     void TearDown() override
     {
-        listener.reset();
         NSRelease(table);
         SectionTest::TearDown();
     }
@@ -137,7 +106,6 @@ protected:
 
     TaVo_ModelController* model = nil;
     TaVo_ParamSpecMapWrapper* table = nil;
-    std::unique_ptr<MainViewListener> listener;
 };
 
 class ModelTest : public ModelPageTest, public ::testing::WithParamInterface<Model> {
@@ -165,9 +133,10 @@ TEST_P(ModelTest, EveryControlSendsItsPositionToTheEditedPadsModelSlot)
                 const std::string field = std::string(c.outlet) + "Box";
                 ExpectSliderAndField(events, c.outlet, c.kind == Kind::SliderAlone ? nullptr : field.c_str(), id,
                                      [](float position) { return position; });
-                if (c.kind == Kind::Slider)
+                if (c.kind == Kind::Slider) {
                     EXPECT_EQ(FieldText(field), DisplayOf(c.index, Control<NSControl>(c.outlet)->floatValue()))
                         << "the field shows the mapped value";
+                }
                 break;
             }
             case Kind::Menu: {
@@ -218,7 +187,7 @@ TEST_P(ModelTest, AModelChangeSendsTheModelsPresetsAndShowsThemFinite)
     }
     Deliver();
     std::vector<id> views;
-    InterfaceFileCheck::CollectViews(owner->page, views);
+    InterfaceFileCheck::CollectViews(page, views);
     for (id view : views) {
         if (auto* field = dynamic_cast<TaVo_NumberField*>(view)) {
             EXPECT_TRUE(std::isfinite(field->linearValue()));
@@ -236,13 +205,12 @@ TEST_P(ModelTest, ValuesFromTheMainViewShowHeldToZeroToOne)
 {
     const ModelControlCase& first = *std::find_if(GetParam().controls.begin(), GetParam().controls.end(),
                                                   [](const ModelControlCase& c) { return c.kind == Kind::Slider; });
-    ShowPad(2);
-    HostSets(198 + first.index, 0.3f);
+    HostSets(first.index, 0.3f);
     Deliver();
     EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>(first.outlet)->floatValue(), 0.3f);
     EXPECT_EQ(FieldText(std::string(first.outlet) + "Box"), DisplayOf(first.index, 0.3f));
     // Another pad's change goes nowhere.
-    HostSets(first.index, 0.9f);
+    HostSets(99 + first.index, 0.9f);
     Deliver();
     EXPECT_FLOAT_EQ(Control<TaVo_BarSlider>(first.outlet)->floatValue(), 0.3f);
     // Positions the instrument may hold, handed on as they are.
@@ -258,6 +226,35 @@ TEST_P(ModelTest, ValuesFromTheMainViewShowHeldToZeroToOne)
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelTest, ::testing::Values(kBassDrum, kWoodDrum, kElectroHiHat),
                          [](const auto& info) { return std::string(info.param.page); });
+
+// The host switches pad 1 from the bass drum to the wood drum; the editor shows the
+// wood drum's page, and the main view's change of model sends the wood drum's presets.
+TEST_F(ModelPageTest, AModelChangeShowsTheNewModelsPageAndSendsItsPresets)
+{
+    LoadModel("BassDrum");
+    auto* models = Outlet<NSBox>(view, "modelsView");
+    ASSERT_NE(models, nil);
+    EXPECT_EQ(models->contentView(), page);
+    Automate(0, 1.0f);
+    Deliver();
+    NSView* wood = Outlet<NSView>(view, "mWoodDrumView");
+    EXPECT_EQ(models->contentView(), wood) << "the wood drum's page";
+    EXPECT_EQ(view->editedModel(), 1);
+    NSRelease(table);
+    table = TableOf("WoodDrum");
+    ParameterEvents events(unit, ParameterEvents::AllPads(0, 98));
+    view->refreshModelEditorWithPresets();
+    const auto heard = events.Take();
+    ASSERT_EQ(heard.size(), 24u);
+    for (UInt32 slot = 0; slot < 24; ++slot) {
+        EXPECT_EQ(heard[slot], Value(75 + slot));
+        EXPECT_FLOAT_EQ(Get(75 + slot), std::clamp(table->unmap(slot, table->preset(slot)), 0.0f, 1.0f)) << slot;
+    }
+    Deliver();
+    EXPECT_FLOAT_EQ(Outlet<TaVo_BarSlider>(Outlet<NSObject>(view, "mWoodDrumCtrl"), "body")->floatValue(),
+                    table->unmap(9, 352.0f));
+    Shot("WoodDrum-after-model-change");
+}
 
 class WoodDrumTest : public ModelPageTest {
 protected:

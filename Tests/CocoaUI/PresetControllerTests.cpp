@@ -75,15 +75,13 @@ protected:
     void SetUp() override
     {
         SectionTest::SetUp();
-        window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
-            NSMakeRect(0, 0, 400, 300), NSTitledWindowMask, NSBackingStoreBuffered, NO));
-        window->setReleasedWhenClosed(YES);
-        window->makeKeyAndOrderFront(nil);
+        docWindow = MakeWindow(NSMakeSize(400, 300));
+        docWindow->makeKeyAndOrderFront(nil);
         sheet = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
             NSMakeRect(0, 0, 240, 120), NSTitledWindowMask, NSBackingStoreBuffered, NO));
         sheet->setReleasedWhenClosed(NO);
         presets = static_cast<NSPopUpButton*>(NSPopUpButton::alloc()->initWithFrame(NSMakeRect(10, 260, 160, 20)));
-        window->contentView()->addSubview(presets);
+        docWindow->contentView()->addSubview(presets);
         presets->release();
         slots = static_cast<NSPopUpButton*>(NSPopUpButton::alloc()->initWithFrame(NSMakeRect(10, 80, 160, 20)));
         name = static_cast<NSTextField*>(NSTextField::alloc()->initWithFrame(NSMakeRect(10, 50, 160, 22)));
@@ -94,8 +92,12 @@ protected:
     }
     void TearDown() override
     {
-        NSRelease(controller);
+        NSRelease(presetController);
         if (sheet) sheet->release();
+        if (docWindow) {
+            docWindow->close();
+            docWindow->release();
+        }
         SectionTest::TearDown();
     }
     template <class Controller>
@@ -106,11 +108,11 @@ protected:
         NSMutableArray* keys = NSMutableArray::array();
         for (UInt32 index : indices) numbers->addObject(NSNumber::numberWithUnsignedInt(index));
         for (const char* key : names) keys->addObject(NSString::stringWithUTF8String(key));
-        controller = Controller::alloc()->initWithAU(unit, 99, 3, 3, numbers, keys,
+        presetController = Controller::alloc()->initWithAU(unit, 99, 3, 3, numbers, keys,
                                                      NSString::stringWithStdString(folder.Path()),
-                                                     sheetObject ? sheetObject : window->contentView());
-        controller->setEditPartID(pad);
-        controller->setupSheet(sheet, presets, slots, name);
+                                                     sheetObject ? sheetObject : docWindow->contentView());
+        presetController->setEditPartID(pad);
+        presetController->setupSheet(sheet, presets, slots, name);
     }
     std::vector<std::string> Titles(NSPopUpButton* menu)
     {
@@ -122,7 +124,8 @@ protected:
     void Write(const std::string& file, const std::string& text) { std::ofstream(folder / file, std::ios::binary) << text; }
 
     TempFolder folder;
-    PV_PresetController* controller = nil;
+    PV_PresetController* presetController = nil;
+    NSWindow* docWindow = nil; // the window the sheet object is in
     NSWindow* sheet = nil;
     NSPopUpButton* presets = nil;
     NSPopUpButton* slots = nil;
@@ -136,7 +139,7 @@ TEST_F(PresetTest, TheEnvelopesFactoryPresetsSetTheEditedPadsFirstEnvelope)
                                                          "Subtle Attack", "-", "user0", "user1", "user2"}));
     EXPECT_EQ(Titles(slots), (std::vector<std::string>{"user0", "user1", "user2"}));
     ParameterEvents events(unit, ParameterEvents::AllPads(0, 98));
-    controller->presetMenuChanged(kFirstFactoryItem + 1); // "Long Release"
+    presetController->presetMenuChanged(kFirstFactoryItem + 1); // "Long Release"
     std::vector<AudioUnitParameterID> expected;
     for (UInt32 index : kEnvIndices) expected.push_back(99 + index);
     EXPECT_EQ(ParameterEvents::ValuesOf(events.Take()), expected) << "every listener hears each, in order";
@@ -147,12 +150,12 @@ TEST_F(PresetTest, TheEnvelopesFactoryPresetsSetTheEditedPadsFirstEnvelope)
 TEST_F(PresetTest, BitCrushsAlgorithmIsHeldToTheAlgorithmsRange)
 {
     Make<RK_DistortionPresetController>(kDistortionIndices, kDistortionNames, 2);
-    controller->presetMenuChanged(kFirstFactoryItem + 1); // "Bit Crush"
+    presetController->presetMenuChanged(kFirstFactoryItem + 1); // "Bit Crush"
     EXPECT_EQ(Get(198 + 60), 1.0f) << "4 lies past the two algorithms";
     EXPECT_EQ(Get(198 + 59), 3000.0f);
     EXPECT_FLOAT_EQ(Get(198 + 61), 0.32f);
     EXPECT_FLOAT_EQ(Get(198 + 64), 0.5f);
-    controller->presetMenuChanged(kFirstFactoryItem + 2); // "Overdrive"
+    presetController->presetMenuChanged(kFirstFactoryItem + 2); // "Overdrive"
     EXPECT_EQ(Get(198 + 58), 2.0f);
     EXPECT_EQ(Get(198 + 57), 1.0f);
     EXPECT_EQ(Get(198 + 60), 1.0f);
@@ -180,20 +183,20 @@ TEST_F(PresetTest, AUserPresetIsStoredThroughTheSheetListedAndAppliedAgain)
     const std::string before = Slurp(folder / "User1");
 
     // "Save" raises the sheet on the window; cancelling writes nothing.
-    controller->presetMenuChanged(PV_PresetController::kSaveItem);
-    EXPECT_EQ(NSSheets::attachedSheet(window), sheet);
+    presetController->presetMenuChanged(PV_PresetController::kSaveItem);
+    EXPECT_EQ(NSSheets::attachedSheet(docWindow), sheet);
     slots->selectItemAtIndex(1);
     name->setStringValue("Long Tail"_ns);
-    controller->cancelSavePreset(nil);
-    EXPECT_EQ(NSSheets::attachedSheet(window), nil);
+    presetController->cancelSavePreset(nil);
+    EXPECT_EQ(NSSheets::attachedSheet(docWindow), nil);
     EXPECT_EQ(Slurp(folder / "User1"), before);
 
     // Confirming overwrites the slot chosen with the name typed and the current values.
-    controller->presetMenuChanged(PV_PresetController::kSaveItem);
+    presetController->presetMenuChanged(PV_PresetController::kSaveItem);
     slots->selectItemAtIndex(1);
     name->setStringValue("Long Tail"_ns);
-    controller->confirmSavePreset(nil);
-    EXPECT_EQ(NSSheets::attachedSheet(window), nil);
+    presetController->confirmSavePreset(nil);
+    EXPECT_EQ(NSSheets::attachedSheet(docWindow), nil);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "Preset save succeeded."));
     NSDictionary* written = NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithStdString(folder / "User1"));
     ASSERT_NE(written, nil);
@@ -205,15 +208,16 @@ TEST_F(PresetTest, AUserPresetIsStoredThroughTheSheetListedAndAppliedAgain)
     // Applied again after the values moved on, on another pad too.
     Set(14, 0.1f);
     Set(17, 1.0f);
-    controller->presetMenuChanged(kFirstUserItem + 1);
+    presetController->presetMenuChanged(kFirstUserItem + 1);
     EXPECT_FLOAT_EQ(Get(14), 0.5f);
     EXPECT_FLOAT_EQ(Get(17), 7.0f);
-    controller->setEditPartID(2);
-    controller->presetMenuChanged(kFirstUserItem + 1);
+    presetController->setEditPartID(2);
+    presetController->presetMenuChanged(kFirstUserItem + 1);
     EXPECT_FLOAT_EQ(Get(198 + 17), 7.0f);
 
     // A new controller finds it in its file.
-    NSRelease(controller);
+    NSRelease(presetController);
+    presetController = nil;
     Make<RK_EnvPresetController>(kEnvIndices, kEnvNames);
     EXPECT_EQ(Titles(slots), (std::vector<std::string>{"user0", "Long Tail", "user2"}));
 }
@@ -236,19 +240,20 @@ TEST_F(PresetTest, HostileUserFilesAreIgnoredAndLeftAsTheyAre)
         SCOPED_TRACE(what);
         Write("User0", text);
         Set(16, 0.4f);
-        NSRelease(controller);
+        NSRelease(presetController);
         Make<RK_EnvPresetController>(kEnvIndices, kEnvNames);
         EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "User preset 0 (" + (folder / "User0") + ") is ignored"));
         EXPECT_EQ(Slurp(folder / "User0"), text) << "kept for the user";
         EXPECT_EQ(Titles(slots)[0], "user0");
         Set(16, 0.9f);
-        controller->presetMenuChanged(kFirstUserItem);
+        presetController->presetMenuChanged(kFirstUserItem);
         EXPECT_FLOAT_EQ(Get(16), 0.4f) << "the slot holds the values at the start";
     }
     // A folder where the file should be.
     std::filesystem::remove(folder / "User0");
     std::filesystem::create_directory(folder / "User0");
-    NSRelease(controller);
+    NSRelease(presetController);
+    presetController = nil;
     Make<RK_EnvPresetController>(kEnvIndices, kEnvNames);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "is ignored"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "User0"));
@@ -266,11 +271,11 @@ TEST_F(PresetTest, MenuIndicesThatNameNoPresetDoNothingAndTitlesMayRepeat)
     EXPECT_EQ(slots->numberOfItems(), 3);
     ParameterEvents events(unit, ParameterEvents::AllPads(0, 98));
     for (NSInteger index : {NSInteger{-1}, NSInteger{0}, NSInteger{2}, NSInteger{6}, NSInteger{10}, NSInteger{1000}})
-        controller->presetMenuChanged(index);
+        presetController->presetMenuChanged(index);
     EXPECT_TRUE(events.Take().empty());
-    EXPECT_EQ(NSSheets::attachedSheet(window), nil);
+    EXPECT_EQ(NSSheets::attachedSheet(docWindow), nil);
     Set(14, 2.0f);
-    controller->presetMenuChanged(kFirstUserItem + 2);
+    presetController->presetMenuChanged(kFirstUserItem + 2);
     EXPECT_FLOAT_EQ(Get(14), 0.5f) << "the user's preset, not the factory one of the same name";
 }
 
@@ -281,18 +286,18 @@ TEST_F(PresetTest, OneIdentifierRuleReadsAppliesAndSaves)
     NSMutableArray* keys = NSMutableArray::array();
     for (UInt32 index : kEnvIndices) numbers->addObject(NSNumber::numberWithUnsignedInt(index));
     for (const char* key : kEnvNames) keys->addObject(NSString::stringWithUTF8String(key));
-    controller = RK_EnvPresetController::alloc()->initWithAU(unit, 99, 3, 3, numbers, keys,
+    presetController = RK_EnvPresetController::alloc()->initWithAU(unit, 99, 3, 3, numbers, keys,
                                                              NSString::stringWithStdString(folder.Path()),
-                                                             window->contentView());
-    controller->setEditPartID(1);
-    controller->setAuParamOffset(99);
-    controller->setupSheet(sheet, presets, slots, name);
+                                                             docWindow->contentView());
+    presetController->setEditPartID(1);
+    presetController->setAuParamOffset(99);
+    presetController->setupSheet(sheet, presets, slots, name);
     NSDictionary* made = NSDictionary::dictionaryWithContentsOfFile(NSString::stringWithStdString(folder / "User0"));
     ASSERT_NE(made, nil);
     EXPECT_FLOAT_EQ(static_cast<NSNumber*>(made->objectForKey("Env1 Decay Time"_ns))->floatValue(), 0.75f)
         << "the default preset is read where presets are applied";
     Set(198 + 15, 0.1f);
-    controller->presetMenuChanged(kFirstUserItem);
+    presetController->presetMenuChanged(kFirstUserItem);
     EXPECT_FLOAT_EQ(Get(198 + 15), 0.75f);
     TaVo_StdParamMapWrapper* table = TaVo_StdParamMapWrapper::allocInit();
     EXPECT_FLOAT_EQ(Get(99 + 15), table->preset(15)) << "pad 2 untouched";
@@ -304,27 +309,28 @@ TEST_F(PresetTest, ASaveThatCannotBeWrittenKeepsTheSlotAndASheetNeedsAWindow)
     Make<RK_EnvPresetController>(kEnvIndices, kEnvNames);
     std::filesystem::remove(folder / "User1");
     std::filesystem::create_directory(folder / "User1"); // the file cannot be replaced
-    controller->presetMenuChanged(PV_PresetController::kSaveItem);
+    presetController->presetMenuChanged(PV_PresetController::kSaveItem);
     slots->selectItemAtIndex(1);
     name->setStringValue("Lost"_ns);
-    controller->confirmSavePreset(nil);
+    presetController->confirmSavePreset(nil);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "Preset save failed."));
     EXPECT_EQ(Titles(slots)[1], "user1") << "the slot keeps what its file holds";
-    EXPECT_EQ(static_cast<NSString*>(static_cast<NSDictionary*>(controller->userPresetList()->objectAtIndex(1))
+    EXPECT_EQ(static_cast<NSString*>(static_cast<NSDictionary*>(presetController->userPresetList()->objectAtIndex(1))
                                          ->objectForKey("name"_ns))
                   ->stdString(),
               "user1");
     // No slot chosen: nothing is written.
     slots->removeAllItems();
-    controller->confirmSavePreset(nil);
+    presetController->confirmSavePreset(nil);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "Preset save failed."));
 
     // A sheet object outside any window.
     NSView* loose = NSView::alloc()->initWithFrame(NSMakeRect(0, 0, 10, 10));
-    NSRelease(controller);
+    NSRelease(presetController);
+    presetController = nil;
     Make<RK_EnvPresetController>(kEnvIndices, kEnvNames, 0, loose);
-    controller->presetMenuChanged(PV_PresetController::kSaveItem);
-    EXPECT_EQ(NSSheets::attachedSheet(window), nil);
+    presetController->presetMenuChanged(PV_PresetController::kSaveItem);
+    EXPECT_EQ(NSSheets::attachedSheet(docWindow), nil);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "no window"));
     loose->release();
 }

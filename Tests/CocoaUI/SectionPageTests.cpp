@@ -1,34 +1,25 @@
-// Every section page loads from its interface file with all its outlets and actions
-// connected, shows the instrument's values of the edited pad, and is written to a
-// PNG to look at.
-#include "support/InterfaceFileCheck.h"
+// Every section page of the real editor, shown in its box with its controller linked
+// to the instrument and showing pad 1, written to a PNG to look at.
 #include "support/SectionTestSupport.h"
 
 namespace {
 
-struct Page {
-    const char* name;
-    std::vector<InterfaceFileCheck::ExpectedAction> actions;
-};
+class SectionPageTest : public SectionTest, public ::testing::WithParamInterface<const char*> {};
 
-class SectionPageTest : public SectionTest, public ::testing::WithParamInterface<Page> {};
-
-TEST_P(SectionPageTest, LoadsConnectedAndShowsThePad)
+TEST_P(SectionPageTest, IsShownInItsBoxAndLinked)
 {
-    const Page& page = GetParam();
-    Load(page.name);
-    NSArray* objects = NSArray::arrayWithObjects({owner->page, owner->controller});
-    // The main view is the main file's, and captions have no delegate.
-    const std::set<std::string> optional = {owner->controller->getClass()->name() + ".mMainView",
-                                            "TaVo_ControlLabel.delegate", "NSButton.delegate"};
-    EXPECT_EQ(InterfaceFileCheck::UnconnectedOutlets(nil, objects, optional), std::vector<std::string>{});
-    Shot(page.name);
+    Load(GetParam());
+    EXPECT_EQ(controller->audioUnit(), unit);
+    EXPECT_EQ(controller->editPartID(), 0u);
+    NSView* box = page->superview();
+    ASSERT_NE(box, nil);
+    EXPECT_EQ(box->frame().size.width, page->frame().size.width) << "the page fills its box";
+    Shot(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SectionPageTest,
-                         ::testing::Values(Page{"Envelope", {}}, Page{"LFO", {}}, Page{"Distortion", {}},
-                                           Page{"Filter", {}}, Page{"BassDrum", {}}, Page{"WoodDrum", {}},
-                                           Page{"ElectroHiHat", {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values("Envelope", "LFO", "Distortion", "Filter", "BassDrum", "WoodDrum",
+                                           "ElectroHiHat"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

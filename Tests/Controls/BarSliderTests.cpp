@@ -11,7 +11,7 @@
 #include "TaVo_BundleClasses.h"
 #include "TaVo_LineView.h"
 
-#include "support/ControlPixels.h"
+#include "support/Pixels.h"
 #include "support/ControlWindow.h"
 
 #include <cmath>
@@ -49,8 +49,8 @@ protected:
     NSPoint outside() const { return NSMakePoint(180, 190); }
     // The height of a press that maps to the value.
     static double heightOf(double value) { return value * kTravel + 4 + kPadding; }
-    std::vector<AutomationGesture>& codes() { return recorder->codes; }
-    std::vector<float>& values() { return recorder->values; }
+    std::vector<AutomationGesture>& codes() { return log->codes; }
+    std::vector<float>& values() { return log->values; }
 
     TaVo_BarSlider* slider = nullptr;
 };
@@ -253,7 +253,7 @@ TEST_F(BarSlider, ASliderWithoutTravelKeepsItsValue)
     for (float v : values()) EXPECT_FLOAT_EQ(v, 0.3f);
     window->display();
     // The handle (knob gradient, framed black) at the travel's start: y 5 to 14, x 4 on.
-    EXPECT_TRUE(Near(PixelIn(tiny, 4, 6), Premultiplied(Grey(0)), 1));
+    EXPECT_TRUE(PixelNear(PixelIn(tiny, 4, 6), PixelOf(Grey(0)), 1));
 }
 
 // A red square drawn after the controls, to see that they leave the window's drawing
@@ -279,7 +279,7 @@ TEST_F(BarSlider, ControlsOfNoSizeDrawNothingAndSpareTheirNeighbours)
     square->release();
     window->display();
     EXPECT_EQ(window->pixelAtPoint(square->convertPointToView(NSMakePoint(5, 5), nil)), 0xFFFF0000u);
-    EXPECT_TRUE(Near(PixelIn(slider, 10, 20), Premultiplied(Grey(0.4)))) << "the slider beside them draws too";
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 10, 20), PixelOf(Grey(0.4)))) << "the slider beside them draws too";
 }
 
 // Pixels. The knob gradient runs from (0.131, 0.131, 0.135) at the handle's bottom to
@@ -298,14 +298,14 @@ TEST_F(BarSlider, TheLitBarRunsUpToTheHandleWhereTheValuePutsIt)
         const int near = static_cast<int>(std::trunc(kPadding + static_cast<float>(kTravel) * value));
         SCOPED_TRACE(value);
         if (near > 6) {
-            EXPECT_TRUE(Near(PixelIn(slider, 10, 6), Premultiplied(kLit)));
-            EXPECT_TRUE(Near(PixelIn(slider, 10, near - 1), Premultiplied(kLit)));
+            EXPECT_TRUE(PixelNear(PixelIn(slider, 10, 6), PixelOf(kLit)));
+            EXPECT_TRUE(PixelNear(PixelIn(slider, 10, near - 1), PixelOf(kLit)));
         }
         for (int row = near + 1; row < near + 8; ++row)
-            EXPECT_TRUE(Near(PixelIn(slider, 10, row), Premultiplied(Knob((row - near + 0.5) / 9)), 3)) << row;
-        EXPECT_TRUE(Near(PixelIn(slider, 4, near + 4), Premultiplied(Grey(0)))) << "the handle's black frame";
+            EXPECT_TRUE(PixelNear(PixelIn(slider, 10, row), PixelOf(Knob((row - near + 0.5) / 9)), 3)) << row;
+        EXPECT_TRUE(PixelNear(PixelIn(slider, 4, near + 4), PixelOf(Grey(0)))) << "the handle's black frame";
         if (near + 10 < 114) {
-            EXPECT_TRUE(Near(PixelIn(slider, 10, near + 10), Premultiplied(Bar((near + 10.5) / 120)), 3));
+            EXPECT_TRUE(PixelNear(PixelIn(slider, 10, near + 10), PixelOf(Bar((near + 10.5) / 120)), 3));
         }
     }
 }
@@ -316,18 +316,18 @@ TEST_F(BarSlider, AHorizontalSliderLightsFromTheLeft)
     across->setFloatValue(0.6f);
     window->display();
     const int near = static_cast<int>(std::trunc(kPadding + static_cast<float>(kTravel) * 0.6f));
-    EXPECT_TRUE(Near(PixelIn(across, near - 1, 10), Premultiplied(kLit)));
-    EXPECT_TRUE(Near(PixelIn(across, 7, 10), Premultiplied(kLit)));
-    EXPECT_TRUE(Near(PixelIn(across, near + 4, 4), Premultiplied(Grey(0)))) << "the handle's frame";
+    EXPECT_TRUE(PixelNear(PixelIn(across, near - 1, 10), PixelOf(kLit)));
+    EXPECT_TRUE(PixelNear(PixelIn(across, 7, 10), PixelOf(kLit)));
+    EXPECT_TRUE(PixelNear(PixelIn(across, near + 4, 4), PixelOf(Grey(0)))) << "the handle's frame";
     // The shared gradient is turned sideways for this fill: constant up the bar, and
     // still vertical for the others.
     const double t = (near + 20.5) / 120;
-    EXPECT_TRUE(Near(PixelIn(across, near + 20, 7), Premultiplied(Bar(t)), 3));
-    EXPECT_TRUE(Near(PixelIn(across, near + 20, 12), Premultiplied(Bar(t)), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(across, near + 20, 7), PixelOf(Bar(t)), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(across, near + 20, 12), PixelOf(Bar(t)), 3));
     EXPECT_FALSE(TaVo_GUIStyle::sharedStyle()->sliderGradient() == nil);
     slider->setFloatValue(0);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(slider, 10, 100), Premultiplied(Bar(100.5 / 120)), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 10, 100), PixelOf(Bar(100.5 / 120)), 3));
 }
 
 TEST_F(BarSlider, SplitModeLightsNoBarAndShowsTheCentreMarks)
@@ -336,16 +336,16 @@ TEST_F(BarSlider, SplitModeLightsNoBarAndShowsTheCentreMarks)
     slider->setSplitSlider(YES);
     window->display();
     // Split gradient below the handle where the lit bar was.
-    const CGPixel below = PixelIn(slider, 10, 20);
-    EXPECT_FALSE(Near(below, Premultiplied(kLit), 10));
+    const std::uint32_t below = PixelIn(slider, 10, 20);
+    EXPECT_FALSE(PixelNear(below, PixelOf(kLit), 10));
     // Marks 2 wide at the two edges, from y = 0.5 × 120 − 1.5 = 58.5 for 2 points.
     const RGBA outline = Opaque(0.301, 0.306, 0.306);
-    EXPECT_TRUE(Near(PixelIn(slider, 0, 59), Premultiplied(outline)));
-    EXPECT_TRUE(Near(PixelIn(slider, 19, 59), Premultiplied(outline)));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 0, 59), PixelOf(outline)));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 19, 59), PixelOf(outline)));
     EXPECT_EQ(PixelIn(slider, 0, 62), PixelIn(slider, 0, 30)) << "the window's background beside the frame";
     slider->setSplitSlider(NO);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(slider, 10, 20), Premultiplied(kLit)));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 10, 20), PixelOf(kLit)));
 }
 
 TEST_F(BarSlider, AmpModeShowsTheUnityMarksAndHighlightBrightensTheOutline)
@@ -353,21 +353,21 @@ TEST_F(BarSlider, AmpModeShowsTheUnityMarksAndHighlightBrightensTheOutline)
     slider->setAmpSlider(YES);
     window->display();
     // At y = 0.67 × 120 + 0.5 = 80.9 for 2 points: row 81 whole.
-    EXPECT_TRUE(Near(PixelIn(slider, 0, 81), Premultiplied(Opaque(0.301, 0.306, 0.306))));
-    EXPECT_TRUE(Near(PixelIn(slider, 2, 30), Premultiplied(Opaque(0.301, 0.306, 0.306)))) << "the outline";
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 0, 81), PixelOf(Opaque(0.301, 0.306, 0.306))));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 2, 30), PixelOf(Opaque(0.301, 0.306, 0.306)))) << "the outline";
     TkEventDriver user(window);
     user.moveTo(at(30));
     window->display();
-    EXPECT_TRUE(Near(PixelIn(slider, 0, 81), Premultiplied(Opaque(0.501, 0.506, 0.506))));
-    EXPECT_TRUE(Near(PixelIn(slider, 2, 30), Premultiplied(Opaque(0.501, 0.506, 0.506))));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 0, 81), PixelOf(Opaque(0.501, 0.506, 0.506))));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 2, 30), PixelOf(Opaque(0.501, 0.506, 0.506))));
 }
 
 TEST_F(BarSlider, ANaNValueDrawsTheHandleAtTheStart)
 {
     slider->setFloatValue(std::numeric_limits<float>::quiet_NaN());
     window->display();
-    EXPECT_TRUE(Near(PixelIn(slider, 4, 9), Premultiplied(Grey(0)))) << "the handle's frame at 5 to 14";
-    EXPECT_TRUE(Near(PixelIn(slider, 10, 20), Premultiplied(Bar(20.5 / 120)), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 4, 9), PixelOf(Grey(0)))) << "the handle's frame at 5 to 14";
+    EXPECT_TRUE(PixelNear(PixelIn(slider, 10, 20), PixelOf(Bar(20.5 / 120)), 3));
 }
 
 TEST_F(BarSlider, TheFirstClickIntoAnInactiveWindowMovesIt)
@@ -417,7 +417,7 @@ TEST_F(BarSlider, InterfaceFilesMakeEveryClassOfTheGroup)
     NSNib* nib = NSNib::alloc()->initWithContentsOfFile(NSString::stringWithStdString(path.string()));
     ASSERT_NE(nib, nullptr);
     NSArray* objects = nil;
-    ASSERT_TRUE(nib->instantiateNibWithOwner(recorder, &objects));
+    ASSERT_TRUE(nib->instantiateNibWithOwner(log, &objects));
     auto* panel = dynamic_cast<NSView*>(objects->objectAtIndex(0));
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->subviewList().size(), std::size(classes));

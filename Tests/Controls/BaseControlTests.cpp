@@ -103,7 +103,7 @@ protected:
     }
     NSPoint at(double y) const { return NSMakePoint(60, 50 + y); } // in the window, y along the control
     NSPoint outside() const { return NSMakePoint(150, 150); }
-    std::vector<AutomationGesture>& codes() { return recorder->codes; }
+    std::vector<AutomationGesture>& codes() { return log->codes; }
 
     ValueControl* control = nullptr;
 };
@@ -116,7 +116,7 @@ TEST_F(BaseControl, AClickDragAndReleaseSendsBeginChangesAndEnd)
     user.dragTo(at(70));
     user.mouseUp(at(70));
     EXPECT_EQ(codes(), (std::vector<AutomationGesture>{1, 0, 0, 2}));
-    EXPECT_NEAR(recorder->values[2], 0.7f, 1e-6);
+    EXPECT_NEAR(log->values[2], 0.7f, 1e-6);
     EXPECT_EQ(window->firstResponder(), control);
 }
 
@@ -203,7 +203,7 @@ TEST_F(BaseControl, OptionAtThePressResetsToTheNeutralValue)
     user.click(at(10), NSAlternateKeyMask);
     EXPECT_FLOAT_EQ(control->value, ValueControl::kNeutral);
     EXPECT_EQ(codes(), (std::vector<AutomationGesture>{1, 2}));
-    EXPECT_FLOAT_EQ(recorder->values[0], ValueControl::kNeutral); // the begin already carries it
+    EXPECT_FLOAT_EQ(log->values[0], ValueControl::kNeutral); // the begin already carries it
 }
 
 TEST_F(BaseControl, TheCommandKeyScalesDragsAndWheelSteps)
@@ -238,7 +238,7 @@ TEST_F(BaseControl, TheFirstClickIntoAnInactiveWindowActsAndMakesItKey)
 TEST_F(BaseControl, OutsideAWindowNothingIsAskedOfAWindow)
 {
     auto* loose = static_cast<ValueControl*>(ValueControl::alloc()->initWithFrame(NSMakeRect(0, 0, 20, 100)));
-    loose->setTarget(recorder);
+    loose->setTarget(log);
     loose->setAction(sel("changed:"));
     NSEvent* windowless = NSEvent::mouseEventWithType(NSLeftMouseDown, NSMakePoint(5, 5), 0, 1, 0, nullptr, 0, 1, 1);
     EXPECT_TRUE(loose->acceptsFirstMouse(windowless));
@@ -318,7 +318,7 @@ TEST_F(BaseControl, TheLayerIsDrawnOnceAndCompositedAtEachDisplay)
 TEST_F(BaseControl, TheSharedLookObjectsAndAnActionCell)
 {
     EXPECT_NE(dynamic_cast<NSActionCell*>(control->cell()), nil);
-    EXPECT_EQ(control->target(), recorder);
+    EXPECT_EQ(control->target(), log);
     EXPECT_EQ(control->getAutomationGesture(), kGestureValueChange);
 }
 

@@ -123,7 +123,7 @@ TEST_F(Buttons, TheOnOffLampIsLitFaintOrGrey)
 }
 
 // The image's pixel (column, row from the top) drawn over the window's grey.
-Colour ImagePixel(NSImage* image, int column, int row)
+RGBA ImagePixel(NSImage* image, int column, int row)
 {
     cairo_surface_t* surface = image->cairoSurface();
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -163,7 +163,7 @@ TEST_F(Buttons, TheSoloButtonIsAmberWhenOnAndGreyWhenOff)
     auto* solo = make<TaVo_SoloButton>(NSMakeRect(10, 10, 20, 20));
     struct Case {
         NSInteger state;
-        Colour colour;
+        RGBA colour;
     };
     const Case cases[] = {{0, ColourOf(Style()->genericInactiveColor())},
                           {1, {0.91, 0.7, 0.0, 1}},
@@ -171,7 +171,7 @@ TEST_F(Buttons, TheSoloButtonIsAmberWhenOnAndGreyWhenOff)
     for (const Case& c : cases) {
         solo->setIntegerValue(c.state);
         // The outline 2 points in, stroked half a point wide inside it: half the pixel.
-        Colour half = c.colour;
+        RGBA half = c.colour;
         half[3] = 0.5;
         EXPECT_TRUE(PixelNear(pixel(solo, 2.5, 10.5), Over(half), 4)) << c.state;
         EXPECT_TRUE(PixelNear(pixel(solo, 3.5, 10.5), kWindowGrey)) << c.state;
@@ -224,7 +224,7 @@ TEST_F(Buttons, ThePushButtonIsLighterUnderThePointerAndKeepsItWhileHeldOutside)
 {
     auto* push = make<TaVo_PushButton>(NSMakeRect(10, 10, 60, 20));
     push->setTitle("Close"_ns);
-    const Colour highlight = ColourOf(Style()->buttonHighlightColor());
+    const RGBA highlight = ColourOf(Style()->buttonHighlightColor());
     // Away from the title and the outline.
     auto look = [&] { return pixel(push, 4.5, 10.5); };
     const std::uint32_t idle = look();
@@ -247,11 +247,11 @@ TEST_F(Buttons, ThePushButtonIsTheMenuColourUnderTheButtonGradient)
     auto* push = make<TaVo_PushButton>(NSMakeRect(10, 10, 60, 20));
     push->setTitle(""_ns);
     // The gradient runs from its start at the bottom (y 0) to its end at the top.
-    const Colour menu = ColourOf(Style()->menuColor());
-    const Colour start = {0.25, 0.25, 0.25, 0}, end = {0, 0, 0, 0.25};
+    const RGBA menu = ColourOf(Style()->menuColor());
+    const RGBA start = {0.25, 0.25, 0.25, 0}, end = {0, 0, 0, 0.25};
     for (double y : {2.5, 10.5, 17.5}) {
         const double t = y / 20;
-        Colour g{};
+        RGBA g{};
         for (int i = 0; i < 4; ++i) g[i] = start[i] + (end[i] - start[i]) * t;
         EXPECT_TRUE(PixelNear(pixel(push, 30.5, y), Over(g, menu), 3)) << y;
     }
@@ -294,11 +294,11 @@ TEST_F(Buttons, TheTitleAndLabelShowOnlyAtTheNextRedraw)
 TEST_F(Buttons, TheTargetButtonIsLitByItsOwnerOrWhilePressed)
 {
     auto* target = make<TaVo_TargetButton>(NSMakeRect(100, 10, 20, 20));
-    const Colour grey = kWindowGrey;
-    const Colour lit = Over(ColourOf(Style()->targetOffColor()));
-    const Colour ring = ColourOf(Style()->targetOnColor());
-    const Colour fill = ColourOf(Style()->controlFillColor());
-    const Colour hover = ColourOf(Style()->labelColor());
+    const RGBA grey = kWindowGrey;
+    const RGBA lit = Over(ColourOf(Style()->targetOffColor()));
+    const RGBA ring = ColourOf(Style()->targetOnColor());
+    const RGBA fill = ColourOf(Style()->controlFillColor());
+    const RGBA hover = ColourOf(Style()->labelColor());
     // The inner rectangle, and a leg of the top left corner bracket on the left edge.
     auto inner = [&] { return pixel(target, 3.5, 10.5); };
     auto bracket = [&] { return pixel(target, 0.5, 16.5); };

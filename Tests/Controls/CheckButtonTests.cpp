@@ -87,7 +87,7 @@ TEST_F(CheckButton, TheCheckBoxShowsItsStateBesideItsLabel)
     struct Case {
         NSInteger state;
         BOOL inactive;
-        Colour box;
+        RGBA box;
     };
     const Case cases[] = {{1, NO, ColourOf(Style()->targetOnColor())},
                           {0, NO, Over(ColourOf(Style()->targetOffColor()))},
@@ -145,11 +145,11 @@ TEST_F(CheckButton, TheSoloLookIsAmberOnlyWhenOnAndActive)
 {
     auto* solo = make<TaVo_CheckButton>(NSMakeRect(20, 60, 20, 20));
     solo->setButtonStyle(TaVo_CheckButton::kSoloStyle);
-    const Colour amber = {0.91, 0.7, 0.0, 1}, grey = ColourOf(Style()->genericInactiveColor());
+    const RGBA amber = {0.91, 0.7, 0.0, 1}, grey = ColourOf(Style()->genericInactiveColor());
     struct Case {
         NSInteger state;
         BOOL inactive;
-        Colour colour;
+        RGBA colour;
     };
     for (const Case& c : {Case{1, NO, amber}, Case{2, NO, amber}, Case{0, NO, grey}, Case{1, YES, grey}}) {
         solo->setIntegerValue(c.state);
@@ -257,9 +257,9 @@ TEST_F(UpDownButton, AnInactiveButtonRedrawsButSendsNothing)
 TEST_F(UpDownButton, TheArrowUnderThePointerDims)
 {
     // Inside the left arrow (4, 10)-(16, 16)-(16, 4) and the right one (36, 10)-(24, 16)-(24, 4).
-    const Colour label = ColourOf(Style()->labelColor()), dim = ColourOf(Style()->genericInactiveColor());
+    const RGBA label = ColourOf(Style()->labelColor()), dim = ColourOf(Style()->genericInactiveColor());
     auto arrows = [&] { return std::pair{pixel(stepper, 12.5, 10.5), pixel(stepper, 27.5, 10.5)}; };
-    auto expect = [&](const Colour& left, const Colour& right, const char* what) {
+    auto expect = [&](const RGBA& left, const RGBA& right, const char* what) {
         const auto [l, r] = arrows();
         EXPECT_TRUE(PixelNear(l, left)) << what;
         EXPECT_TRUE(PixelNear(r, right)) << what;

@@ -90,7 +90,7 @@ TEST_F(Gradients, EachStyleGradientHasItsStopsAtTheEndsAndTheFormulaBetween)
         (style->*g.gradient)()->fillRect(NSMakeRect(0, 0, 8, kHeight));
         for (int y : {0, 15, 31, 32, 48, kHeight - 1}) {
             const double t = (y + 0.5) / kHeight;
-            EXPECT_TRUE(Near(canvas.at(4, y), Premultiplied(AtPosition(g.stops, t)))) << "row " << y;
+            EXPECT_TRUE(PixelNear(canvas.at(4, y), PixelOf(AtPosition(g.stops, t)))) << "row " << y;
         }
     }
 }
@@ -101,9 +101,9 @@ TEST_F(Gradients, AVerticalGradientIsBlackAtTheBottomAndWhiteAtTheTopOfItsRectan
         TaVo_Gradient::gradientWithStartColor(NSColor::blackColor(), NSColor::whiteColor(), YES);
     PixelCanvas canvas(10, 100);
     gradient->fillRect(NSMakeRect(0, 0, 10, 100));
-    EXPECT_TRUE(Near(canvas.at(5, 0), CGPixel{1, 1, 1, 255}));
-    EXPECT_TRUE(Near(canvas.at(5, 50), CGPixel{129, 129, 129, 255}));
-    EXPECT_TRUE(Near(canvas.at(5, 99), CGPixel{254, 254, 254, 255}));
+    EXPECT_TRUE(PixelNear(canvas.at(5, 0), 0xFF010101u));
+    EXPECT_TRUE(PixelNear(canvas.at(5, 50), 0xFF818181u));
+    EXPECT_TRUE(PixelNear(canvas.at(5, 99), 0xFFFEFEFEu));
     gradient->release();
 }
 
@@ -124,8 +124,8 @@ TEST_F(Gradients, TheDefaultDirectionRunsFromLeftToRight)
     TaVo_Gradient* gradient = TaVo_Gradient::gradientWithStartColor(NSColor::blackColor(), NSColor::whiteColor());
     PixelCanvas canvas(100, 4);
     gradient->fillRect(NSMakeRect(0, 0, 100, 4));
-    EXPECT_TRUE(Near(canvas.at(0, 2), CGPixel{1, 1, 1, 255}));
-    EXPECT_TRUE(Near(canvas.at(99, 2), CGPixel{254, 254, 254, 255}));
+    EXPECT_TRUE(PixelNear(canvas.at(0, 2), 0xFF010101u));
+    EXPECT_TRUE(PixelNear(canvas.at(99, 2), 0xFFFEFEFEu));
     gradient->release();
 }
 
@@ -146,7 +146,7 @@ TEST_F(Gradients, StopsAreGammaCorrectedOnlyOnTheNewerSystemWithThePreferenceOn)
         const RGBA s = c.corrected ? Corrected(start) : start, e = c.corrected ? Corrected(end) : end;
         PixelCanvas canvas(4, 64);
         gradient->fillRect(NSMakeRect(0, 0, 4, 64));
-        for (int y : {0, 31, 63}) EXPECT_TRUE(Near(canvas.at(2, y), Premultiplied(Mix(s, e, (y + 0.5) / 64))));
+        for (int y : {0, 31, 63}) EXPECT_TRUE(PixelNear(canvas.at(2, y), PixelOf(Mix(s, e, (y + 0.5) / 64))));
         gradient->release();
     }
     // An alpha of 0.5 becomes 0.5 ^ (1 / 1.19), about 0.56.
@@ -168,7 +168,7 @@ TEST_F(Gradients, EachStyleGradientsStopsMadeWithGammaCorrectionInForce)
         PixelCanvas canvas(4, kHeight);
         gradient->fillRect(NSMakeRect(0, 0, 4, kHeight));
         for (int y : {0, 31, 32, kHeight - 1})
-            EXPECT_TRUE(Near(canvas.at(2, y), Premultiplied(AtPosition(corrected, (y + 0.5) / kHeight)))) << "row " << y;
+            EXPECT_TRUE(PixelNear(canvas.at(2, y), PixelOf(AtPosition(corrected, (y + 0.5) / kHeight)))) << "row " << y;
         gradient->release();
     }
 }
@@ -181,7 +181,7 @@ TEST_F(Gradients, TheStylesGradientsKeepTheGammaOfTheirMaking)
     slider->setVertical(YES); // rebuilding the shading keeps the stops
     PixelCanvas canvas(4, 64);
     slider->fillRect(NSMakeRect(0, 0, 4, 64));
-    EXPECT_TRUE(Near(canvas.at(2, 0), Premultiplied(Mix({0.164, 0.188, 0.329, 1}, {0.094, 0.094, 0.155, 1}, 0.5 / 64))));
+    EXPECT_TRUE(PixelNear(canvas.at(2, 0), PixelOf(Mix({0.164, 0.188, 0.329, 1}, {0.094, 0.094, 0.155, 1}, 0.5 / 64))));
 }
 
 // Radial gradients: the start colour inside the start radius, the interpolation out to
@@ -208,14 +208,14 @@ TEST_F(Gradients, ARadialGradientExtendsItsStartAndLeavesBeyondItsEndUnpainted)
                 const double u = (x + 0.5) / size.width - 0.5, v = (y + 0.5) / size.height - 0.5;
                 const double d = std::hypot(u, v);
                 if (std::fabs(d - g.r1) < 0.01) continue; // the edge pixel is partly covered
-                const CGPixel expected =
-                    d > g.r1 ? CGPixel{0, 0, 0, 0} : Premultiplied(Mix(g.start, g.end, std::max(0.0, (d - g.r0) / (g.r1 - g.r0))));
-                EXPECT_TRUE(Near(canvas.at(x, y), expected, 3)) << "x " << x << ", distance " << d;
+                const std::uint32_t expected =
+                    d > g.r1 ? 0x00000000u : PixelOf(Mix(g.start, g.end, std::max(0.0, (d - g.r0) / (g.r1 - g.r0))));
+                EXPECT_TRUE(PixelNear(canvas.at(x, y), expected, 3)) << "x " << x << ", distance " << d;
                 ++checked;
             }
             EXPECT_GT(checked, 20);
-            EXPECT_EQ(canvas.at(0, 0).alpha, 0);                                    // a corner
-            EXPECT_EQ(canvas.at(static_cast<int>(size.width) / 2, 2).alpha, 0);      // beyond the end radius
+            EXPECT_EQ(Alpha(canvas.at(0, 0)), 0);                                    // a corner
+            EXPECT_EQ(Alpha(canvas.at(static_cast<int>(size.width) / 2, 2)), 0);      // beyond the end radius
         }
     }
 }
@@ -226,16 +226,16 @@ TEST_F(Gradients, APathFillStaysInsideThePath)
         TaVo_Gradient::gradientWithStartColor(NSColor::blackColor(), NSColor::whiteColor(), YES);
     PixelCanvas canvas(40, 40);
     gradient->fillPath(NSBezierPath::bezierPathWithOvalInRect(NSMakeRect(10, 10, 20, 20)), NSMakeRect(0, 0, 40, 40));
-    EXPECT_EQ(canvas.at(2, 2).alpha, 0);
-    EXPECT_EQ(canvas.at(11, 11).alpha, 0); // inside the square, outside the circle
-    EXPECT_TRUE(Near(canvas.at(20, 20), Premultiplied(Mix({0, 0, 0, 1}, {1, 1, 1, 1}, 20.5 / 40))));
-    EXPECT_TRUE(Near(canvas.at(20, 28), Premultiplied(Mix({0, 0, 0, 1}, {1, 1, 1, 1}, 28.5 / 40))));
+    EXPECT_EQ(Alpha(canvas.at(2, 2)), 0);
+    EXPECT_EQ(Alpha(canvas.at(11, 11)), 0); // inside the square, outside the circle
+    EXPECT_TRUE(PixelNear(canvas.at(20, 20), PixelOf(Mix({0, 0, 0, 1}, {1, 1, 1, 1}, 20.5 / 40))));
+    EXPECT_TRUE(PixelNear(canvas.at(20, 28), PixelOf(Mix({0, 0, 0, 1}, {1, 1, 1, 1}, 28.5 / 40))));
     // A radial gradient is clipped to the path as well.
     PixelCanvas radial(40, 40);
     TaVo_GUIStyle::sharedStyle()->blueLightOnGradient()->fillPath(
         NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, 20, 40)), NSMakeRect(0, 0, 40, 40));
-    EXPECT_GT(radial.at(19, 20).alpha, 200);
-    EXPECT_EQ(radial.at(21, 20).alpha, 0);
+    EXPECT_GT(Alpha(radial.at(19, 20)), 200);
+    EXPECT_EQ(Alpha(radial.at(21, 20)), 0);
     gradient->release();
 }
 
@@ -246,8 +246,8 @@ TEST_F(Gradients, TheRectangleGivesTheExtentNotThePosition)
     PixelCanvas canvas(10, 100);
     // The unit square covers y 0 to 50; the rectangle from 50 up lies beyond its end.
     gradient->fillRect(NSMakeRect(0, 50, 10, 50));
-    EXPECT_EQ(canvas.at(5, 75).alpha, 0);
-    EXPECT_EQ(canvas.at(5, 25).alpha, 0); // and below the rectangle nothing is drawn
+    EXPECT_EQ(Alpha(canvas.at(5, 75)), 0);
+    EXPECT_EQ(Alpha(canvas.at(5, 25)), 0); // and below the rectangle nothing is drawn
     gradient->release();
 }
 
@@ -262,9 +262,9 @@ TEST_F(Gradients, SwitchingToHorizontalAndBackLeavesTheSameVerticalGradient)
     slider->setVertical(YES);
     PixelCanvas after(16, 16);
     slider->fillRect(NSMakeRect(0, 0, 16, 16));
-    EXPECT_FALSE(Near(sideways.at(0, 15), before.at(0, 15), 0)); // it did turn
+    EXPECT_FALSE(PixelNear(sideways.at(0, 15), before.at(0, 15), 0)); // it did turn
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) EXPECT_TRUE(Near(after.at(x, y), before.at(x, y), 0)) << x << ", " << y;
+        for (int x = 0; x < 16; ++x) EXPECT_TRUE(PixelNear(after.at(x, y), before.at(x, y), 0)) << x << ", " << y;
 }
 
 // A zero-size or non-finite rectangle draws nothing and leaves the context drawing
@@ -281,10 +281,10 @@ TEST_F(Gradients, ARectangleOfNoSizeDrawsNothingAndSpoilsNothing)
         gradient->fillPath(NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, 20, 20)), r);
     }
     gradient->fillPath(nil, NSMakeRect(0, 0, 20, 20));
-    EXPECT_EQ(canvas.at(10, 10).alpha, 0);
+    EXPECT_EQ(Alpha(canvas.at(10, 10)), 0);
     NSColor::redColor()->setFill();
     NSRectFill(NSMakeRect(0, 0, 20, 20));
-    EXPECT_TRUE(Near(canvas.at(10, 10), CGPixel{255, 0, 0, 255}, 0));
+    EXPECT_TRUE(PixelNear(canvas.at(10, 10), 0xFFFF0000u, 0));
 }
 
 TEST_F(Gradients, WithoutACurrentContextAFillDoesNothing)

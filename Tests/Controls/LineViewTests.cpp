@@ -11,7 +11,7 @@
 // (y + grab offset) / 92.
 #include "TaVo_LineView.h"
 
-#include "support/ControlPixels.h"
+#include "support/Pixels.h"
 #include "support/ControlWindow.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ protected:
     }
     NSPoint at(double x, double y) const { return view->convertPointToView(NSMakePoint(x, y), nil); }
     NSPoint outside() const { return NSMakePoint(195, 10); }
-    std::vector<AutomationGesture>& codes() { return recorder->codes; }
+    std::vector<AutomationGesture>& codes() { return log->codes; }
     // The time a drag of point h to x (with the grab offset) gives segment h − 1.
     float draggedTime(UInt32 h, double x) const
     {
@@ -318,7 +318,7 @@ TEST_F(LineView, LevelsAreStoredOnTheScaleAndAnEmptyScaleCountsAsOne)
 TEST_F(LineView, SetModeAloneChangesNothingOnScreen)
 {
     window->display();
-    const CGPixel before = PixelIn(view, 40, 30); // under the envelope's release
+    const std::uint32_t before = PixelIn(view, 40, 30); // under the envelope's release
     view->setMode(3);
     TkEventDriver::runLoop();
     EXPECT_FALSE(view->needsDisplay());
@@ -354,17 +354,17 @@ TEST_F(LineView, TheVelocityLayoutSpansTheAreaAndBendsByItsCurvature)
         view->newCurve(c.curve, 0);
         window->display();
         SCOPED_TRACE(c.curve);
-        EXPECT_TRUE(Near(PixelIn(view, 80, 20), Premultiplied(c.filledLow ? kFilled : kPanel)));
-        EXPECT_TRUE(Near(PixelIn(view, 80, 80), Premultiplied(c.filledHigh ? kFilled : kPanel)));
-        EXPECT_TRUE(Near(PixelIn(view, 80, 2), Premultiplied(kPanel))) << "below the curve's area";
+        EXPECT_TRUE(PixelNear(PixelIn(view, 80, 20), PixelOf(c.filledLow ? kFilled : kPanel)));
+        EXPECT_TRUE(PixelNear(PixelIn(view, 80, 80), PixelOf(c.filledHigh ? kFilled : kPanel)));
+        EXPECT_TRUE(PixelNear(PixelIn(view, 80, 2), PixelOf(kPanel))) << "below the curve's area";
     }
     // No handles in mode 3, hovered or not.
     view->newCurve(4, 0);
     TkEventDriver user(window);
     user.moveTo(at(80, 50));
     window->display();
-    EXPECT_TRUE(Near(PixelIn(view, 80, 20), Premultiplied(kFilled)));
-    EXPECT_TRUE(Near(PixelIn(view, 150, 8), Premultiplied(kPanel))) << "under the curve, right";
+    EXPECT_TRUE(PixelNear(PixelIn(view, 80, 20), PixelOf(kFilled)));
+    EXPECT_TRUE(PixelNear(PixelIn(view, 150, 8), PixelOf(kPanel))) << "under the curve, right";
 }
 
 // Mode 1: from (4, 0) up to (9.06, 92), along to (20.19, 92), down to (68.30, 3.5) and
@@ -372,17 +372,17 @@ TEST_F(LineView, TheVelocityLayoutSpansTheAreaAndBendsByItsCurvature)
 TEST_F(LineView, TheEnvelopeStartsAndEndsOnTheBottomEdgeWithTheReleaseHandleOnIt)
 {
     window->display();
-    EXPECT_TRUE(Near(PixelIn(view, 40, 10), Premultiplied(kFilled)));
-    EXPECT_TRUE(Near(PixelIn(view, 65, 1), Premultiplied(kFilled))) << "under the release's last 3.5 points";
-    EXPECT_TRUE(Near(PixelIn(view, 70, 1), Premultiplied(kPanel))) << "beyond the vertical drop";
-    EXPECT_TRUE(Near(PixelIn(view, 14, 95), Premultiplied(kPanel))) << "above the sustain";
+    EXPECT_TRUE(PixelNear(PixelIn(view, 40, 10), PixelOf(kFilled)));
+    EXPECT_TRUE(PixelNear(PixelIn(view, 65, 1), PixelOf(kFilled))) << "under the release's last 3.5 points";
+    EXPECT_TRUE(PixelNear(PixelIn(view, 70, 1), PixelOf(kPanel))) << "beyond the vertical drop";
+    EXPECT_TRUE(PixelNear(PixelIn(view, 14, 95), PixelOf(kPanel))) << "above the sustain";
     const RGBA handle = Opaque(0.25, 0.5, 1.0);
-    EXPECT_FALSE(Near(PixelIn(view, 64, 0), Premultiplied(handle), 20)) << "handles hidden without hover";
+    EXPECT_FALSE(PixelNear(PixelIn(view, 64, 0), PixelOf(handle), 20)) << "handles hidden without hover";
     TkEventDriver user(window);
     user.moveTo(at(100, 50));
     window->display();
     for (NSPoint corner : {NSMakePoint(5, 88), NSMakePoint(16, 88), NSMakePoint(64, 0), NSMakePoint(71, 7)})
-        EXPECT_TRUE(Near(PixelIn(view, corner.x, corner.y), Premultiplied(handle))) << corner.x << ", " << corner.y;
+        EXPECT_TRUE(PixelNear(PixelIn(view, corner.x, corner.y), PixelOf(handle))) << corner.x << ", " << corner.y;
 }
 
 TEST_F(LineView, AGreyedViewDrawsItsCurveInTheInactiveColourWithoutHandles)
@@ -391,8 +391,8 @@ TEST_F(LineView, AGreyedViewDrawsItsCurveInTheInactiveColourWithoutHandles)
     user.moveTo(at(100, 50));
     view->setIsInactive(YES);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(view, 40, 10), Premultiplied(Over({0.27, 0.27, 0.27, 0.25}, kPanel))));
-    EXPECT_FALSE(Near(PixelIn(view, 64, 0), Premultiplied(Opaque(0.25, 0.5, 1.0)), 20));
+    EXPECT_TRUE(PixelNear(PixelIn(view, 40, 10), PixelOf(Over({0.27, 0.27, 0.27, 0.25}, kPanel))));
+    EXPECT_FALSE(PixelNear(PixelIn(view, 64, 0), PixelOf(Opaque(0.25, 0.5, 1.0)), 20));
 }
 
 // A view lower than 9 points has a grid step of 0: it draws, with no vertical lines.

@@ -7,7 +7,7 @@
 
 #include "support/ControlNib.h"
 #include "support/ControlWindow.h"
-#include "support/WindowPixels.h"
+#include "support/Pixels.h"
 
 #include <cmath>
 
@@ -343,7 +343,7 @@ TEST_F(MIDINoteField, DrawsItsFrameRingAndTextInTheColourOfItsMode)
         window->displayIfNeeded();
         return window->pixelAtPoint(NSMakePoint(kFrame.origin.x + x, kFrame.origin.y + y));
     };
-    const std::uint32_t fill = PixelOf(style->controlFillColor());
+    const std::uint32_t fill = PixelOf(Opaque(style->controlFillColor()));
     const std::uint32_t background = window->pixelAtPoint(NSMakePoint(5, 5));
     EXPECT_TRUE(PixelNear(pixel(1, 7), fill));
     EXPECT_TRUE(PixelNear(pixel(0, 7), background));
@@ -358,7 +358,7 @@ TEST_F(MIDINoteField, DrawsItsFrameRingAndTextInTheColourOfItsMode)
                 1.5);
     EXPECT_GE(ink->origin.y, kFrame.origin.y + std::trunc((14 - text.height) / 2) - 1);
     const std::uint32_t grey = StrongestInk(window, *ink, fill);
-    EXPECT_TRUE(PixelNear(grey, PixelOf(style->numberBoxColor()), 40));
+    EXPECT_TRUE(PixelNear(grey, PixelOf(Opaque(style->numberBoxColor())), 40));
     // In learn mode the text takes the highlight colour.
     TkEventDriver user(window);
     user.click(at(5));
@@ -367,11 +367,11 @@ TEST_F(MIDINoteField, DrawsItsFrameRingAndTextInTheColourOfItsMode)
     ink = InkBox(window, inner, fill);
     ASSERT_TRUE(ink.has_value());
     const std::uint32_t blue = StrongestInk(window, *ink, fill);
-    EXPECT_TRUE(PixelNear(blue, PixelOf(style->targetOnColor()), 40));
+    EXPECT_TRUE(PixelNear(blue, PixelOf(Opaque(style->targetOnColor())), 40));
     EXPECT_GT(blue & 0xFF, (blue >> 16 & 0xFF) + 60);
     // Under the pointer the ring shows inside the outline.
     user.moveTo(at(5));
-    EXPECT_TRUE(PixelNear(pixel(1, 7), PixelOf(Ink{0.401, 0.406, 0.406})));
+    EXPECT_TRUE(PixelNear(pixel(1, 7), PixelOf(Opaque(0.401, 0.406, 0.406))));
     EXPECT_TRUE(PixelNear(pixel(2, 7), fill));
 }
 

@@ -7,7 +7,6 @@
 #include "TaVo_Meter.h"
 
 #include "support/ControlWindow.h"
-#include "support/ViewPixels.h"
 
 #include <cmath>
 #include <limits>
@@ -24,7 +23,6 @@ protected:
         window->display();
         return meter;
     }
-    ARGB pixel(NSView* view, double x, double y) { return ViewPixel(window, view, x, y); }
 
     // A vertical meter 10 × 106: bars of 100 points and a lamp zone of 6 above them;
     // channel 2 in columns 0 to 3, channel 1 in columns 5 to 8.
@@ -102,8 +100,8 @@ TEST_F(Meter, TheLitSegmentsReachTheLevel)
         int lit1, lit2; // points of bar lit: 100 × the square root
     };
     const Case cases[] = {{0.25f, 0.09f, 50, 30}, {1, 0.0036f, 100, 6}, {0.0625f, 0.5625f, 25, 75}};
-    const ARGB lit = ColourPixel(TaVo_GUIStyle::sharedStyle()->masterMeterColor());
-    const ARGB unlit = Over({255, 0, 0, 0}, ColourPixel(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5);
+    const std::uint32_t lit = PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->masterMeterColor()));
+    const std::uint32_t unlit = Over(ColourOf(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5, 0xFF000000u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lit1);
         TaVo_Meter* meter = make(kVertical);
@@ -111,13 +109,13 @@ TEST_F(Meter, TheLitSegmentsReachTheLevel)
         window->display();
         for (int p = 0; p <= 99; p += 3) {
             SCOPED_TRACE(p);
-            EXPECT_TRUE(Close(pixel(meter, 7, p), p + 1 <= c.lit1 ? lit : unlit, 2));
-            EXPECT_TRUE(Close(pixel(meter, 2, p), p + 1 <= c.lit2 ? lit : unlit, 2));
-            EXPECT_TRUE(Close(pixel(meter, 7, p + 1), {255, 0, 0, 0}, 1)); // black between segments
+            EXPECT_TRUE(PixelNear(PixelIn(meter, 7, p), p + 1 <= c.lit1 ? lit : unlit, 2));
+            EXPECT_TRUE(PixelNear(PixelIn(meter, 2, p), p + 1 <= c.lit2 ? lit : unlit, 2));
+            EXPECT_TRUE(PixelNear(PixelIn(meter, 7, p + 1), 0xFF000000u, 1)); // black between segments
         }
         // The gap between the channels and the column beyond channel 1 are not drawn.
-        EXPECT_TRUE(Close(pixel(meter, 4, 20), SplitARGB(window->pixelAtPoint(NSMakePoint(150, 150))), 1));
-        EXPECT_TRUE(Close(pixel(meter, 9, 20), SplitARGB(window->pixelAtPoint(NSMakePoint(150, 150))), 1));
+        EXPECT_TRUE(PixelNear(PixelIn(meter, 4, 20), window->pixelAtPoint(NSMakePoint(150, 150)), 1));
+        EXPECT_TRUE(PixelNear(PixelIn(meter, 9, 20), window->pixelAtPoint(NSMakePoint(150, 150)), 1));
         meter->removeFromSuperview();
     }
 }
@@ -130,11 +128,11 @@ TEST_F(Meter, AHorizontalMeterLightsAlongItsWidth)
     EXPECT_FALSE(meter->isVertical());
     meter->refreshChannel1(0.36f, 0.16f); // 60 and 40 points
     window->display();
-    const ARGB lit = ColourPixel(TaVo_GUIStyle::sharedStyle()->masterMeterColor());
+    const std::uint32_t lit = PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->masterMeterColor()));
     for (int p = 0; p <= 99; p += 3) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(Close(pixel(meter, p, 7), lit, 2), p + 1 <= 60);
-        EXPECT_EQ(Close(pixel(meter, p, 2), lit, 2), p + 1 <= 40);
+        EXPECT_EQ(PixelNear(PixelIn(meter, p, 7), lit, 2), p + 1 <= 60);
+        EXPECT_EQ(PixelNear(PixelIn(meter, p, 2), lit, 2), p + 1 <= 40);
     }
 }
 
@@ -151,22 +149,22 @@ TEST_F(Meter, ASquareMeterIsHorizontal)
 TEST_F(Meter, TheLampLightsAtFullScaleAndLastsHundredAndEightyOneDraws)
 {
     TaVo_Meter* meter = make(kVertical);
-    const ARGB black{255, 0, 0, 0};
-    const ARGB lamp = Over(black, ColourPixel(TaVo_GUIStyle::sharedStyle()->clipLEDColor()), 0.5);
-    const ARGB unlit = Over(black, ColourPixel(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5);
-    EXPECT_TRUE(Close(pixel(meter, 7, 102), unlit, 2));
+    const std::uint32_t black = 0xFF000000u;
+    const std::uint32_t lamp = Over(ColourOf(TaVo_GUIStyle::sharedStyle()->clipLEDColor()), 0.5, black);
+    const std::uint32_t unlit = Over(ColourOf(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5, black);
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 102), unlit, 2));
     meter->refreshChannel1(1, 0);
     int litDraws = 0;
     for (int draw = 0; draw < 200; ++draw) {
         window->display();
-        if (!Close(pixel(meter, 7, 102), lamp, 2)) break;
-        EXPECT_TRUE(Close(pixel(meter, 7, 105), lamp, 2));
-        EXPECT_TRUE(Close(pixel(meter, 2, 102), unlit, 2)); // channel 2 did not clip
+        if (!PixelNear(PixelIn(meter, 7, 102), lamp, 2)) break;
+        EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 105), lamp, 2));
+        EXPECT_TRUE(PixelNear(PixelIn(meter, 2, 102), unlit, 2)); // channel 2 did not clip
         ++litDraws;
     }
     EXPECT_EQ(litDraws, TaVo_Meter::kLampDraws);
     EXPECT_EQ(litDraws, 181);
-    EXPECT_TRUE(Close(pixel(meter, 7, 102), unlit, 2));
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 102), unlit, 2));
 }
 
 TEST_F(Meter, ALitLampKeepsAQuietMeterRedisplaying)
@@ -184,20 +182,20 @@ TEST_F(Meter, ALitLampKeepsAQuietMeterRedisplaying)
 TEST_F(Meter, AClickPutsTheLampsOutAtOnce)
 {
     TaVo_Meter* meter = make(kVertical);
-    const ARGB black{255, 0, 0, 0};
-    const ARGB unlit = Over(black, ColourPixel(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5);
+    const std::uint32_t black = 0xFF000000u;
+    const std::uint32_t unlit = Over(ColourOf(NSColor::colorWithCalibratedWhite(0.2, 1)), 0.5, black);
     meter->refreshChannel1(1, 1);
     for (int i = 0; i < 40; ++i) meter->refreshChannel1(0, 0); // the levels are gone, the lamps still lit
     window->display();
     ASSERT_GT(meter->clipCounter1(), TaVo_Meter::kLampThreshold);
-    ASSERT_FALSE(Close(pixel(meter, 7, 102), unlit, 2));
+    ASSERT_FALSE(PixelNear(PixelIn(meter, 7, 102), unlit, 2));
     TkEventDriver user(window);
     user.click(user.pointIn(meter, NSMakePoint(5, 50)));
     EXPECT_EQ(meter->clipCounter1(), 0);
     EXPECT_EQ(meter->clipCounter2(), 0);
     window->displayIfNeeded();
-    EXPECT_TRUE(Close(pixel(meter, 7, 102), unlit, 2));
-    EXPECT_TRUE(Close(pixel(meter, 2, 105), unlit, 2));
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 102), unlit, 2));
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 2, 105), unlit, 2));
     EXPECT_EQ(window->firstResponder(), meter);
     meter->refreshChannel1(0, 0);
     EXPECT_FALSE(meter->needsDisplay()); // idle again
@@ -210,11 +208,11 @@ TEST_F(Meter, ANewColourShowsAtTheNextDrawWithoutAskingForOne)
     EXPECT_FALSE(meter->needsDisplay());
     meter->refreshChannel1(0.25f, 0);
     window->displayIfNeeded();
-    EXPECT_TRUE(Close(pixel(meter, 7, 3), {255, 255, 0, 0}, 1));
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 3), 0xFFFF0000u, 1));
     meter->setMeterColor(nil); // no colour: nothing lights
     meter->refreshChannel1(0.25f, 0);
     window->display();
-    EXPECT_TRUE(Close(pixel(meter, 7, 3), Over({255, 0, 0, 0}, {255, 51, 51, 51}, 0.5), 2));
+    EXPECT_TRUE(PixelNear(PixelIn(meter, 7, 3), Over(Opaque(0.2, 0.2, 0.2), 0.5, 0xFF000000u), 2));
 }
 
 TEST_F(Meter, TheLampCountersAreHeldToTheirRange)

@@ -5,7 +5,7 @@
 
 #include "support/ControlNib.h"
 #include "support/ControlWindow.h"
-#include "support/WindowPixels.h"
+#include "support/Pixels.h"
 
 #include <cmath>
 #include <limits>
@@ -26,7 +26,7 @@ protected:
     // centre; the pointer may leave the field while the button is down.
     static NSPoint at(double y) { return NSMakePoint(kFrame.origin.x + 10, kFrame.origin.y + y); }
     static NSPoint outside() { return NSMakePoint(150, 180); }
-    Codes& codes() { return recorder->codes; }
+    Codes& codes() { return log->codes; }
     // Presses at height y0 of the field and drags to y1 (anywhere) in steps of a
     // few points, as a hand would, then releases.
     void dragFrom(TkEventDriver& user, double y0, double y1, NSUInteger flags = 0)
@@ -68,7 +68,7 @@ TEST_F(NumberField, ADragOf64PointsUpFromTheMiddleReachesTheTopAndStaysThere)
     EXPECT_EQ(codes().front(), kGestureBegin);
     for (std::size_t i = 1; i + 1 < codes().size(); ++i) EXPECT_EQ(codes()[i], kGestureValueChange) << i;
     EXPECT_EQ(codes().back(), kGestureEnd);
-    EXPECT_FLOAT_EQ(recorder->values[atTop], 1.0f);
+    EXPECT_FLOAT_EQ(log->values[atTop], 1.0f);
     // Dragging down takes it back: 32 points are a quarter of the range.
     dragFrom(user, 8, -24);
     EXPECT_FLOAT_EQ(field->floatValue(), 0.75f);
@@ -113,12 +113,12 @@ TEST_F(NumberField, ACommandClickSnapsToTheDefaultOnceOneIsSet)
     user.click(at(8), NSCommandKeyMask);
     EXPECT_FLOAT_EQ(field->floatValue(), 0.3f); // no default yet: the value stays
     EXPECT_EQ(codes(), (Codes{1, 2}));
-    EXPECT_FLOAT_EQ(recorder->values[0], 0.3f);
+    EXPECT_FLOAT_EQ(log->values[0], 0.3f);
     field->setDefaultValue(0.76f);
     user.click(at(8), NSCommandKeyMask);
     EXPECT_FLOAT_EQ(field->floatValue(), 0.76f);
     EXPECT_EQ(codes(), (Codes{1, 2, 1, 2}));
-    EXPECT_FLOAT_EQ(recorder->values[2], 0.76f); // the begin already carries it
+    EXPECT_FLOAT_EQ(log->values[2], 0.76f); // the begin already carries it
     // A default outside the range is clamped into it.
     field->setDefaultValue(1.5f);
     user.click(at(8), NSCommandKeyMask);
@@ -270,7 +270,7 @@ protected:
 TEST_F(NumberFieldDrawing, FillsItsFrameAndRingsItUnderThePointer)
 {
     TaVo_GUIStyle* style = TaVo_GUIStyle::sharedStyle();
-    const std::uint32_t fill = PixelOf(style->controlFillColor());
+    const std::uint32_t fill = PixelOf(Opaque(style->controlFillColor()));
     EXPECT_TRUE(PixelNear(pixel(1, 8), fill));  // the outline is inset by one point
     EXPECT_TRUE(PixelNear(pixel(38, 8), fill));
     EXPECT_TRUE(PixelNear(pixel(20, 1), fill));
@@ -278,7 +278,7 @@ TEST_F(NumberFieldDrawing, FillsItsFrameAndRingsItUnderThePointer)
     EXPECT_TRUE(PixelNear(pixel(39, 8), background()));
     EXPECT_TRUE(PixelNear(pixel(1, 1), background())); // a rounded corner
     TkEventDriver(window).moveTo(at(8));
-    const std::uint32_t ring = PixelOf(Ink{0.401, 0.406, 0.406});
+    const std::uint32_t ring = PixelOf(Opaque(0.401, 0.406, 0.406));
     EXPECT_TRUE(PixelNear(pixel(1, 8), ring));
     EXPECT_TRUE(PixelNear(pixel(38, 8), ring));
     EXPECT_TRUE(PixelNear(pixel(20, 14), ring));
@@ -300,15 +300,15 @@ TEST_F(NumberFieldDrawing, CentresItsTextInTheNumberBoxColour)
     const double x = kFrame.origin.x + std::trunc((40 - text.width) / 2);
     const double y = kFrame.origin.y + std::trunc((16 - text.height) / 2) + 1;
     const auto ink = InkBox(window, NSMakeRect(kFrame.origin.x + 2, kFrame.origin.y + 2, 36, 12),
-                            PixelOf(style->controlFillColor()));
+                            PixelOf(Opaque(style->controlFillColor())));
     ASSERT_TRUE(ink.has_value());
     EXPECT_GE(ink->origin.x, x - 1);
     EXPECT_LE(ink->origin.x + ink->size.width, x + text.width + 1);
     EXPECT_GE(ink->origin.y, y - 1);
     EXPECT_LE(ink->origin.y + ink->size.height, y + text.height + 1);
     EXPECT_NEAR(ink->origin.x + ink->size.width / 2, kFrame.origin.x + 20, 2.0);
-    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, PixelOf(style->controlFillColor())),
-                          PixelOf(style->numberBoxColor()), 40));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, PixelOf(Opaque(style->controlFillColor()))),
+                          PixelOf(Opaque(style->numberBoxColor())), 40));
 }
 
 } // namespace

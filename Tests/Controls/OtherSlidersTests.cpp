@@ -8,7 +8,7 @@
 #include "TaVo_TriangleSlider.h"
 #include "TaVo_XYController.h"
 
-#include "support/ControlPixels.h"
+#include "support/Pixels.h"
 #include "support/ControlWindow.h"
 
 #include <cmath>
@@ -21,16 +21,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class Sliders : public ControlWindowTest {
 protected:
-    template <class Control> Control* make(NSRect frame)
-    {
-        auto* made = place(static_cast<Control*>(Control::alloc()->initWithFrame(frame)));
-        TkEventDriver::runLoop();
-        return made;
-    }
-    static NSPoint in(NSView* view, double x, double y) { return view->convertPointToView(NSMakePoint(x, y), nil); }
     NSPoint outside() const { return NSMakePoint(195, 195); }
-    std::vector<AutomationGesture>& codes() { return recorder->codes; }
-    std::vector<float>& values() { return recorder->values; }
+    std::vector<AutomationGesture>& codes() { return log->codes; }
+    std::vector<float>& values() { return log->values; }
 };
 
 // A horizontal pan slider of 100 × 16: the handle is 8 wide, the travel 100 − 8 = 92
@@ -96,14 +89,14 @@ TEST_F(SimpleSlider, TheHandleSitsCentredOnItsValueAndTheCentreMarkStays)
         const float start = std::trunc(4.0f / 92.0f * 92.0f);
         const int left = static_cast<int>(std::floor(92.0f * value + start - 4.0f));
         SCOPED_TRACE(value);
-        EXPECT_TRUE(Near(PixelIn(pan, left + 3, 4), Premultiplied(tabOn)));
-        EXPECT_TRUE(Near(PixelIn(pan, left, 4), Premultiplied(Grey(0))));
-        EXPECT_TRUE(Near(PixelIn(pan, left + 7, 4), Premultiplied(Grey(0))));
+        EXPECT_TRUE(PixelNear(PixelIn(pan, left + 3, 4), PixelOf(tabOn)));
+        EXPECT_TRUE(PixelNear(PixelIn(pan, left, 4), PixelOf(Grey(0))));
+        EXPECT_TRUE(PixelNear(PixelIn(pan, left + 7, 4), PixelOf(Grey(0))));
     }
     pan->setFloatValue(0);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(pan, 49, 7), Premultiplied(tabOn))) << "the 2 × 2 mark at (49, 7)";
-    EXPECT_TRUE(Near(PixelIn(pan, 30, 7), Premultiplied(Grey(0)), 130)) << "the black guide under y = 8";
+    EXPECT_TRUE(PixelNear(PixelIn(pan, 49, 7), PixelOf(tabOn))) << "the 2 × 2 mark at (49, 7)";
+    EXPECT_TRUE(PixelNear(PixelIn(pan, 30, 7), PixelOf(Grey(0)), 130)) << "the black guide under y = 8";
 }
 
 TEST_F(SimpleSlider, AVerticalPanSliderRunsUp)
@@ -114,7 +107,7 @@ TEST_F(SimpleSlider, AVerticalPanSliderRunsUp)
     EXPECT_NEAR(upright->floatValue(), 0.75, 1e-6);
     window->display();
     const int bottom = static_cast<int>(92.0f * 0.75f + 4.0f - 4.0f);
-    EXPECT_TRUE(Near(PixelIn(upright, 4, bottom + 3), Premultiplied(Grey(0.565))));
+    EXPECT_TRUE(PixelNear(PixelIn(upright, 4, bottom + 3), PixelOf(Grey(0.565))));
     upright->setFloatValue(kNaN);
     EXPECT_EQ(upright->floatValue(), 0);
 }
@@ -174,23 +167,23 @@ TEST_F(TriangleSlider, TheTrianglePointsWhereItsDirectionSaysAndTheGuideRunsToTh
     window->display();
     const double y = boxBottom(0.5f); // 44.5: the box spans 44.5 to 54.5, its middle 49
     // Direction 0: apex at (1, 49), base on x = 11.
-    EXPECT_TRUE(Near(PixelIn(depth, 9, y + 4), Premultiplied(tabOn), 3));
-    EXPECT_FALSE(Near(PixelIn(depth, 2, y + 8.5), Premultiplied(tabOn), 60)) << "beside the apex, high up";
+    EXPECT_TRUE(PixelNear(PixelIn(depth, 9, y + 4), PixelOf(tabOn), 3));
+    EXPECT_FALSE(PixelNear(PixelIn(depth, 2, y + 8.5), PixelOf(tabOn), 60)) << "beside the apex, high up";
     depth->setDirection(TaVo_TriangleSlider::kPointsRight);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(depth, 2, y + 4), Premultiplied(tabOn), 3));
-    EXPECT_FALSE(Near(PixelIn(depth, 10, y + 8.5), Premultiplied(tabOn), 60));
+    EXPECT_TRUE(PixelNear(PixelIn(depth, 2, y + 4), PixelOf(tabOn), 3));
+    EXPECT_FALSE(PixelNear(PixelIn(depth, 10, y + 8.5), PixelOf(tabOn), 60));
 
     // The guide: mid-height, from the middle to the right edge, in the control fill.
     depth->setDrawGuide(YES);
     depth->setFloatValue(0.1f);
     window->display();
-    const CGPixel background = PixelIn(depth, 3, 80);
-    EXPECT_TRUE(Near(PixelIn(depth, 9, 50), Premultiplied(Grey(0.056)), 3));
+    const std::uint32_t background = PixelIn(depth, 3, 80);
+    EXPECT_TRUE(PixelNear(PixelIn(depth, 9, 50), PixelOf(Grey(0.056)), 3));
     EXPECT_EQ(PixelIn(depth, 3, 50), background) << "nothing on the left half";
     depth->setDirection(TaVo_TriangleSlider::kPointsLeft);
     window->display();
-    EXPECT_TRUE(Near(PixelIn(depth, 3, 50), Premultiplied(Grey(0.056)), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(depth, 3, 50), PixelOf(Grey(0.056)), 3));
     EXPECT_EQ(PixelIn(depth, 9, 50), background);
 }
 
@@ -228,8 +221,8 @@ TEST_F(Sliders, BubbleSliderOptionResetsToZeroAndPressesNearTheHandleLeaveTheVal
     const double centre = std::trunc(88 * bubble->floatValue()) + 6;
     // tabOn under the bubble gradient (black at alpha 0.125 at the knob's bottom to 0 at
     // its top): row 8 is 6.5 points up the knob, which sits 2 points up.
-    EXPECT_TRUE(Near(PixelIn(bubble, centre, 8), Premultiplied(Grey(0.565 * (1 - 0.125 * (1 - 6.5 / 12))))));
-    EXPECT_TRUE(Near(PixelIn(bubble, centre, 2), Premultiplied(Grey(0)), 40)) << "its black outline";
+    EXPECT_TRUE(PixelNear(PixelIn(bubble, centre, 8), PixelOf(Grey(0.565 * (1 - 0.125 * (1 - 6.5 / 12))))));
+    EXPECT_TRUE(PixelNear(PixelIn(bubble, centre, 2), PixelOf(Grey(0)), 40)) << "its black outline";
 }
 
 // An XY pad of 100 × 100: the handle's travel is 100 − 2 × 3 − 12 = 82 points each
@@ -297,10 +290,10 @@ TEST_F(XYController, TheHandleSitsWhereBothValuesPutItAndValuesHoldTheirRange)
     pad->setX_value(0.25f, 0.75f);
     window->display();
     const int left = 3 + static_cast<int>(82.0f * 0.25f), bottom = 3 + static_cast<int>(82.0f * 0.75f);
-    EXPECT_TRUE(Near(PixelIn(pad, left, bottom + 5), Premultiplied(Grey(0)))) << "the handle's frame";
-    EXPECT_TRUE(Near(PixelIn(pad, left + 11, bottom + 5), Premultiplied(Grey(0))));
-    EXPECT_FALSE(Near(PixelIn(pad, left + 5, bottom + 5), Premultiplied(Grey(0)), 20)) << "its shading";
-    EXPECT_TRUE(Near(PixelIn(pad, left + 20, bottom + 5), Premultiplied(Grey(0)))) << "the black pad";
+    EXPECT_TRUE(PixelNear(PixelIn(pad, left, bottom + 5), PixelOf(Grey(0)))) << "the handle's frame";
+    EXPECT_TRUE(PixelNear(PixelIn(pad, left + 11, bottom + 5), PixelOf(Grey(0))));
+    EXPECT_FALSE(PixelNear(PixelIn(pad, left + 5, bottom + 5), PixelOf(Grey(0)), 20)) << "its shading";
+    EXPECT_TRUE(PixelNear(PixelIn(pad, left + 20, bottom + 5), PixelOf(Grey(0)))) << "the black pad";
     pad->setX_value(kNaN, 7);
     EXPECT_EQ(pad->x_value(), 0);
     EXPECT_EQ(pad->y_value(), 1);
@@ -308,14 +301,6 @@ TEST_F(XYController, TheHandleSitsWhereBothValuesPutItAndValuesHoldTheirRange)
 
 // The dial, 60 × 60 from 0 to 100: a point at angle a clockwise from the top maps to
 // 100 a / 360.
-// Notes the dial's value as its target hears it, inside each action.
-class DialTarget : public NSSubclass<DialTarget, NSObject> {
-public:
-    static NSClassTable<DialTarget> classTable() { return {.methods = {{"turned:", &DialTarget::turned}}}; }
-    void turned(id sender) { heard.push_back(static_cast<NSControl*>(sender)->floatValue()); }
-    std::vector<float> heard;
-};
-
 class CircularSlider : public Sliders {
 protected:
     void SetUp() override
@@ -324,14 +309,6 @@ protected:
         dial = make<PV_CircularSlider>(NSMakeRect(40, 40, 60, 60));
         dial->setSliderType(NSCircularSlider);
         dial->setMaxValue(100);
-        target = DialTarget::allocInit();
-        dial->setTarget(target);
-        dial->setAction(sel("turned:"));
-    }
-    void TearDown() override
-    {
-        target->release();
-        Sliders::TearDown();
     }
     NSPoint atAngle(double degrees) const
     {
@@ -339,7 +316,6 @@ protected:
         return in(dial, 30 + 20 * std::sin(a), 30 + 20 * std::cos(a));
     }
     PV_CircularSlider* dial = nullptr;
-    DialTarget* target = nullptr;
 };
 
 TEST_F(CircularSlider, APressSetsTheValueAtThePointersAngle)
@@ -360,8 +336,8 @@ TEST_F(CircularSlider, ADragStepAcrossTheSeamIsPutBackBeforeTheActionGoes)
     user.dragTo(atAngle(300)); // back down the same side
     EXPECT_NEAR(dial->floatValue(), 300 / 3.6, 1e-3);
     user.mouseUp(atAngle(300));
-    ASSERT_EQ(target->heard.size(), 3u);
-    EXPECT_NEAR(target->heard[1], 340 / 3.6, 1e-3) << "the put-back value is what the target hears";
+    ASSERT_EQ(values().size(), 3u);
+    EXPECT_NEAR(values()[1], 340 / 3.6, 1e-3) << "the put-back value is what the target hears";
 
     user.mouseDown(atAngle(10)); // 2.8
     user.dragTo(atAngle(350));   // 97.2: across, put back

@@ -187,12 +187,12 @@ TEST_F(PadTriggerButton, ACountedPressNeverGoesBelowNothing)
 
 // The pad's middle: the flash colour (or the pad colour) under the pad gradient, which
 // runs from its start at the top of the flipped pad to its end at the bottom.
-Colour PadPixel(double level, double y)
+RGBA PadPixel(double level, double y)
 {
-    const Colour fill = level > 0 ? Colour{0.75, 0.75, 0.77, 0.32 * level} : ColourOf(Style()->padColor());
-    const Colour start = {0, 0, 0, 0.1}, end = {0.1, 0.1, 0.1, 0.25};
+    const RGBA fill = level > 0 ? RGBA{0.75, 0.75, 0.77, 0.32 * level} : ColourOf(Style()->padColor());
+    const RGBA start = {0, 0, 0, 0.1}, end = {0.1, 0.1, 0.1, 0.25};
     const double t = y / 60;
-    Colour g{};
+    RGBA g{};
     for (int i = 0; i < 4; ++i) g[i] = start[i] + (end[i] - start[i]) * t;
     return Over(g, Over(fill));
 }
@@ -331,8 +331,8 @@ TEST_F(PadTriggerButton, AHoveringDropIsFramedInGreyAndTheSourceRefusesItself)
     std::uint32_t duringDrop = 0;
     otherDelegate->onMessage = [&] { duringDrop = pixel(other, 30.5, 1.5); }; // the top edge: 1 point in, 1 wide
     dragOntoOther();
-    EXPECT_TRUE(PixelNear(duringDrop, Colour{0.5, 0.5, 0.5, 1}, 3)) << "framed in grey";
-    EXPECT_TRUE(PixelNear(pixel(other, 30.5, 1.5), Colour{0, 0, 0, 1}, 3)) << "black again after the drop";
+    EXPECT_TRUE(PixelNear(duringDrop, RGBA{0.5, 0.5, 0.5, 1}, 3)) << "framed in grey";
+    EXPECT_TRUE(PixelNear(pixel(other, 30.5, 1.5), RGBA{0, 0, 0, 1}, 3)) << "black again after the drop";
     // Dropped back onto the source: refused, no message anywhere.
     queue(NSLeftMouseDragged, in(pad, 40, 40));
     queue(NSLeftMouseUp, in(pad, 40, 40));
@@ -341,7 +341,7 @@ TEST_F(PadTriggerButton, AHoveringDropIsFramedInGreyAndTheSourceRefusesItself)
     user.dragTo(in(pad, 30, 0));
     EXPECT_TRUE(delegate->messages.empty());
     EXPECT_EQ(otherDelegate->messages.size(), 1u);
-    EXPECT_TRUE(PixelNear(pixel(pad, 30.5, 1.5), Colour{0, 0, 0, 1}, 3));
+    EXPECT_TRUE(PixelNear(pixel(pad, 30.5, 1.5), RGBA{0, 0, 0, 1}, 3));
 }
 
 TEST_F(PadTriggerButton, ADropWithoutTheDelegatesMessageRaisesAndLeavesNoHighlight)
@@ -352,7 +352,7 @@ TEST_F(PadTriggerButton, ADropWithoutTheDelegatesMessageRaisesAndLeavesNoHighlig
     dragOntoOther(NSAlternateKeyMask);
     EXPECT_EQ(ContainedExceptions(), (Messages{"Delegate doesn't respond to padTriggerMovePad",
                                                "Delegate doesn't respond to padTriggerCopyPad"}));
-    EXPECT_TRUE(PixelNear(pixel(other, 30.5, 1.5), Colour{0, 0, 0, 1}, 3));
+    EXPECT_TRUE(PixelNear(pixel(other, 30.5, 1.5), RGBA{0, 0, 0, 1}, 3));
     lacking->release();
 }
 

@@ -10,7 +10,7 @@
 
 #include "support/ControlNib.h"
 #include "support/ControlWindow.h"
-#include "support/WindowPixels.h"
+#include "support/Pixels.h"
 
 #include <cmath>
 
@@ -20,20 +20,18 @@ TaVo_GUIStyle* Style() { return TaVo_GUIStyle::sharedStyle(); }
 
 // The colour of a two-stop vertical gradient of the style (no gamma correction in
 // these programs) at row y of a height h, from the bottom.
-Ink GradientInk(NSColor* start, NSColor* end, double y, double h)
+RGBA GradientInk(NSColor* start, NSColor* end, double y, double h)
 {
-    const Ink a = InkOf(start), b = InkOf(end);
-    const double t = (y + 0.5) / h;
-    return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t};
+    return Mix(Opaque(start), Opaque(end), (y + 0.5) / h);
 }
 
 // The stops of the style's toolbar and rectangle-fill gradients.
-Ink ToolbarInk(double y, double h)
+RGBA ToolbarInk(double y, double h)
 {
     return GradientInk(NSColor::colorWithCalibratedRed(0.082, 0.067, 0.072, 1),
                        NSColor::colorWithCalibratedRed(0.18, 0.18, 0.18, 1), y, h);
 }
-Ink RectFillInk(double y, double h)
+RGBA RectFillInk(double y, double h)
 {
     return GradientInk(NSColor::colorWithCalibratedRed(0.088, 0.086, 0.089, 1),
                        NSColor::colorWithCalibratedRed(0.121, 0.12, 0.124, 1), y, h);
@@ -58,14 +56,14 @@ protected:
 TEST_F(Panels, AFillPanelFillsItsRoundedRectangleWithTheToolbarColourAtFirst)
 {
     auto* panel = make<TaVo_FillRect>(NSMakeRect(20, 20, 100, 30));
-    EXPECT_TRUE(PixelNear(pixel(panel, 0, 15), PixelOf(Style()->toolBarColor())));
+    EXPECT_TRUE(PixelNear(pixel(panel, 0, 15), PixelOf(Opaque(Style()->toolBarColor()))));
     EXPECT_TRUE(PixelNear(pixel(panel, 99, 29), background(), 40)); // the corner, radius 3
-    EXPECT_TRUE(PixelNear(pixel(panel, 50, 29), PixelOf(Style()->toolBarColor())));
+    EXPECT_TRUE(PixelNear(pixel(panel, 50, 29), PixelOf(Opaque(Style()->toolBarColor()))));
     EXPECT_FALSE(panel->drawsFrame());
     EXPECT_FALSE(panel->isFlipped());
     // Another colour replaces the rendered panel.
     panel->setFillColor(Style()->controlFillColor());
-    EXPECT_TRUE(PixelNear(pixel(panel, 50, 15), PixelOf(Style()->controlFillColor())));
+    EXPECT_TRUE(PixelNear(pixel(panel, 50, 15), PixelOf(Opaque(Style()->controlFillColor()))));
 }
 
 TEST_F(Panels, InMenuBarModeOnlyTheWhiteFrameIsDrawn)
@@ -73,7 +71,7 @@ TEST_F(Panels, InMenuBarModeOnlyTheWhiteFrameIsDrawn)
     auto* panel = make<TaVo_FillRect>(NSMakeRect(20, 20, 100, 30));
     panel->setMenubarMode();
     EXPECT_TRUE(panel->isMenuBarMode());
-    const std::uint32_t frame = PixelOf(Ink{0.18, 0.18, 0.18});
+    const std::uint32_t frame = PixelOf(Opaque(0.18, 0.18, 0.18));
     EXPECT_TRUE(PixelNear(pixel(panel, 0, 15), frame));
     EXPECT_TRUE(PixelNear(pixel(panel, 99, 15), frame));
     EXPECT_TRUE(PixelNear(pixel(panel, 50, 0), frame));
@@ -139,7 +137,7 @@ TEST_F(Panels, APanelSwallowsClicksAndTakesTheFirstClick)
     auto* panel = make<TaVo_FillRect>(NSMakeRect(20, 20, 100, 30));
     TkEventDriver(window).click(NSMakePoint(50, 30));
     EXPECT_EQ(window->firstResponder(), panel);
-    EXPECT_TRUE(recorder->codes.empty());
+    EXPECT_TRUE(log->codes.empty());
     EXPECT_TRUE(panel->acceptsFirstMouse(nil));
 }
 
@@ -222,12 +220,12 @@ TEST_F(ImageView, UnderThePointerItIsDrawnAtThreeQuartersOpacityWhateverItsAlpha
 {
     show(60, 50);
     view->setAlpha(0.2f);
-    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Ink{1, 0, 0}, 0.2, background())));
+    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Opaque(1, 0, 0), 0.2, background())));
     TkEventDriver(window).moveTo(NSMakePoint(60, 60));
     EXPECT_TRUE(view->isHighlighted());
-    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Ink{1, 0, 0}, 0.75, background())));
+    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Opaque(1, 0, 0), 0.75, background())));
     view->setAlpha(1.0f);
-    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Ink{1, 0, 0}, 0.75, background())));
+    EXPECT_TRUE(PixelNear(pixel(view, 5, 5), Over(Opaque(1, 0, 0), 0.75, background())));
     TkEventDriver(window).moveTo(NSMakePoint(150, 150));
     EXPECT_EQ(pixel(view, 5, 5), 0xFFFF0000u);
 }
@@ -250,11 +248,11 @@ TEST_F(ImageView, AClickReleasedInsideSendsTheActionAndOneReleasedOutsideNothing
     EXPECT_TRUE(view->isHighlighted()); // held while the button is down
     user.mouseUp(NSMakePoint(150, 150));
     EXPECT_FALSE(view->isHighlighted());
-    EXPECT_TRUE(recorder->codes.empty());
+    EXPECT_TRUE(log->codes.empty());
     user.moveTo(NSMakePoint(60, 60));
     user.click(NSMakePoint(60, 60));
-    EXPECT_EQ(recorder->codes.size(), 1u);
-    EXPECT_EQ(recorder->codes[0], kGestureValueChange); // no gesture of its own
+    EXPECT_EQ(log->codes.size(), 1u);
+    EXPECT_EQ(log->codes[0], kGestureValueChange); // no gesture of its own
     EXPECT_TRUE(view->isHighlighted());
 }
 
@@ -334,7 +332,7 @@ TEST_F(URLLabel, AClickOpensTheAddressAtOnceAndSendsNoAction)
     EXPECT_EQ(launches[0].back(), "https://www.example.org/tarvokinelle");
     user.mouseUp(NSMakePoint(100, 30));
     EXPECT_EQ(launches.size(), 1u);
-    EXPECT_TRUE(recorder->codes.empty());
+    EXPECT_TRUE(log->codes.empty());
     EXPECT_EQ(window->firstResponder(), label);
 }
 
@@ -373,11 +371,11 @@ TEST_F(URLLabel, ItsCentredUnderlinedTextTurnsToTheTabOffColourUnderThePointer)
     EXPECT_NEAR(ink->origin.x + ink->size.width / 2, 20 + std::trunc((160 - text.width) / 2) + text.width / 2, 2);
     EXPECT_GE(ink->origin.y, 20 + std::trunc((20 - text.height) / 2) - 1);
     EXPECT_GE(ink->size.width, text.width - 2); // the underline runs under all of it
-    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, background()), PixelOf(Style()->labelColor()), 30));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, background()), PixelOf(Opaque(Style()->labelColor())), 30));
     TkEventDriver(window).moveTo(NSMakePoint(100, 30));
     EXPECT_TRUE(label->isHighlighted());
     window->displayIfNeeded();
-    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, background()), PixelOf(Style()->tabOffColor()), 30));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, background()), PixelOf(Opaque(Style()->tabOffColor())), 30));
     TkEventDriver(window).moveTo(NSMakePoint(100, 150));
     EXPECT_FALSE(label->isHighlighted());
 }
@@ -394,11 +392,11 @@ TEST_F(Panels, ASectionCaptionIsShadedFramedAndCaptionedTestUntilSet)
     EXPECT_EQ(pixel(header, 0, 10), 0xFF000000u);
     EXPECT_EQ(pixel(header, 119, 10), 0xFF000000u);
     EXPECT_EQ(pixel(header, 60, 0), 0xFF000000u);
-    const Ink tab = InkOf(Style()->tabOnColor());
+    const RGBA tab = Opaque(Style()->tabOnColor());
     for (double y : {1.0, 18.0}) {
         const double shade = 0.25 * (y + 0.5) / 20;
-        EXPECT_TRUE(PixelNear(pixel(header, 5, y), PixelOf(Ink{tab.red * (1 - shade), tab.green * (1 - shade),
-                                                                tab.blue * (1 - shade)})))
+        const RGBA shaded = Opaque(tab[0] * (1 - shade), tab[1] * (1 - shade), tab[2] * (1 - shade));
+        EXPECT_TRUE(PixelNear(pixel(header, 5, y), PixelOf(shaded)))
             << y;
     }
     // The caption centred in the title rectangle, an eighth of its height up.

@@ -10,7 +10,6 @@
 #include "TaVo_WaveShapeView.h"
 
 #include "support/ControlWindow.h"
-#include "support/ViewPixels.h"
 
 #include <cmath>
 #include <cstdio>
@@ -113,7 +112,6 @@ protected:
         return view;
     }
     NSPoint at(NSView* view, double x, double y) { return TkEventDriver(window).pointIn(view, NSMakePoint(x, y)); }
-    ARGB pixel(NSView* view, double x, double y) { return ViewPixel(window, view, x, y); }
 
     // Pixels of the view between x0 and x1, y0 and y1 whose centres lie clear of the
     // region's outline (of its 1-point stroke and the edge's smoothing) and that show the curve's fill (a blue far
@@ -125,7 +123,7 @@ protected:
             for (int y = y0; y <= y1; ++y) {
                 const Region::Pt centre{x + 0.5, y + 0.5};
                 if (region.distance(centre) < 1.25) continue;
-                const bool filled = pixel(view, x, y).b > 45;
+                const bool filled = Blue(PixelIn(view, x, y)) > 45;
                 if (filled == region.inside(centre)) continue;
                 char where[48];
                 std::snprintf(where, sizeof where, "(%d, %d) %s", x, y, filled ? "filled" : "empty");
@@ -362,19 +360,19 @@ TEST_F(Pictures, TheFilterGridLiesAtItsStep)
     filter->setMode(4);
     window->display();
     TaVo_GUIStyle* style = TaVo_GUIStyle::sharedStyle();
-    const ARGB panel = ColourPixel(style->controlFillColor());
-    const ARGB line = Over(panel, ColourPixel(style->graphicGuideColor()), 0.5);
+    const std::uint32_t panel = PixelOf(ColourOf(style->controlFillColor()));
+    const std::uint32_t line = Over(ColourOf(style->graphicGuideColor()), 0.5, panel);
     for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(Close(pixel(filter, 12, 8 * k), k <= 6 ? line : panel, 1));
+        EXPECT_TRUE(PixelNear(PixelIn(filter, 12, 8 * k), k <= 6 ? line : panel, 1));
         if (k <= 6) {
-            EXPECT_TRUE(Close(pixel(filter, 12, 8 * k + 1), panel, 1));
+            EXPECT_TRUE(PixelNear(PixelIn(filter, 12, 8 * k + 1), panel, 1));
         }
     }
     for (int k = 1; k <= 12; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_TRUE(Close(pixel(filter, 8 * k, 12), line, 1));
-        EXPECT_TRUE(Close(pixel(filter, 8 * k + 1, 12), panel, 1));
+        EXPECT_TRUE(PixelNear(PixelIn(filter, 8 * k, 12), line, 1));
+        EXPECT_TRUE(PixelNear(PixelIn(filter, 8 * k + 1, 12), panel, 1));
     }
 }
 
@@ -420,7 +418,7 @@ TEST_F(Pictures, AtTheEndsOfItsTravelTheOscillatorDrawsOnlyTheFundamentalOrOnlyT
     auto belowTheMiddle = [&](float shape, double x) {
         osc->setShape(shape);
         window->display();
-        return pixel(osc, x, 28).b;
+        return Blue(PixelIn(osc, x, 28));
     };
     EXPECT_LT(belowTheMiddle(0, 26), 50);        // no flat harmonics
     EXPECT_GT(belowTheMiddle(1e-6f, 26), 70);    // what flat harmonics would show
@@ -436,10 +434,10 @@ TEST_F(Pictures, ALowPictureDrawsItsGridAlongTheBottomEdge)
     auto* wave = make<TaVo_WaveShapeView>(NSMakeRect(40, 100, 60, 20));
     window->display();
     TaVo_GUIStyle* style = TaVo_GUIStyle::sharedStyle();
-    const ARGB panel = ColourPixel(style->controlFillColor());
+    const std::uint32_t panel = PixelOf(ColourOf(style->controlFillColor()));
     for (NSView* view : {static_cast<NSView*>(osc), static_cast<NSView*>(wave)}) {
-        EXPECT_TRUE(Close(pixel(view, 30, 0), ColourPixel(style->graphicGuideColor()), 2));
-        for (int x = 6; x <= 54; ++x) EXPECT_TRUE(Close(pixel(view, x, 1), panel, 1)) << x;
+        EXPECT_TRUE(PixelNear(PixelIn(view, 30, 0), PixelOf(ColourOf(style->graphicGuideColor())), 2));
+        for (int x = 6; x <= 54; ++x) EXPECT_TRUE(PixelNear(PixelIn(view, x, 1), panel, 1)) << x;
     }
 }
 

@@ -9,7 +9,6 @@
 #include "TaVo_PopUpButtonWithSwitch.h"
 
 #include "support/ControlWindow.h"
-#include "support/ViewPixels.h"
 
 #include <AppKit/NSScriptedMenuPresenter.h>
 
@@ -60,14 +59,13 @@ protected:
         return button;
     }
     // The pixel at (x, y) of the button's own (flipped) coordinates, after a display.
-    ARGB pixel(NSView* view, double x, double y) { return ViewPixel(window, view, x, y); }
     // The leftmost and rightmost columns of row y brighter than threshold (red), -1 for none.
     std::pair<int, int> ink(NSView* view, double y0, double y1, int threshold)
     {
         int first = -1, last = -1;
         for (int x = 0; x < static_cast<int>(view->bounds().size.width); ++x)
             for (double y = y0; y <= y1; ++y)
-                if (pixel(view, x, y).r > threshold) {
+                if (Red(PixelIn(view, x, y)) > threshold) {
                     if (first < 0) first = x;
                     last = x;
                 }
@@ -211,21 +209,21 @@ TEST_F(PopUps, TheArrowPointsDownInTheFlippedButton)
     TaVo_PopUpButton* button = makeButton(NSMakeRect(20, 100, 100, 20), {"Sine"});
     window->display();
     NSColor* label = TaVo_GUIStyle::sharedStyle()->labelColor();
-    const ARGB lit = ColourPixel(label);
-    EXPECT_TRUE(Close(pixel(button, 86, 8), lit, 12)); // the wide top row
-    EXPECT_TRUE(Close(pixel(button, 92, 8), lit, 12));
-    EXPECT_LT(pixel(button, 86, 12).r, 80); // narrow near the point: only its middle
-    EXPECT_LT(pixel(button, 92, 12).r, 80);
-    EXPECT_GT(pixel(button, 89, 11).r, 100);
-    EXPECT_LT(pixel(button, 89, 14).r, 80); // nothing below the point
-    EXPECT_GT(pixel(button, 78, 10).r, pixel(button, 76, 10).r + 30); // the divider
-    EXPECT_LT(pixel(button, 78, 2).r, 80);
+    const std::uint32_t lit = PixelOf(ColourOf(label));
+    EXPECT_TRUE(PixelNear(PixelIn(button, 86, 8), lit, 12)); // the wide top row
+    EXPECT_TRUE(PixelNear(PixelIn(button, 92, 8), lit, 12));
+    EXPECT_LT(Red(PixelIn(button, 86, 12)), 80); // narrow near the point: only its middle
+    EXPECT_LT(Red(PixelIn(button, 92, 12)), 80);
+    EXPECT_GT(Red(PixelIn(button, 89, 11)), 100);
+    EXPECT_LT(Red(PixelIn(button, 89, 14)), 80); // nothing below the point
+    EXPECT_GT(Red(PixelIn(button, 78, 10)), Red(PixelIn(button, 76, 10)) + 30); // the divider
+    EXPECT_LT(Red(PixelIn(button, 78, 2)), 80);
 
     button->setSmallArrow(YES); // 6 wide, no divider: the top edge from 90 to 96
     window->display();
-    EXPECT_TRUE(Close(pixel(button, 93, 8), lit, 12));
-    EXPECT_LT(pixel(button, 86, 8).r, 80);
-    EXPECT_LT(pixel(button, 78, 10).r, 80);
+    EXPECT_TRUE(PixelNear(PixelIn(button, 93, 8), lit, 12));
+    EXPECT_LT(Red(PixelIn(button, 86, 8)), 80);
+    EXPECT_LT(Red(PixelIn(button, 78, 10)), 80);
 }
 
 TEST_F(PopUps, TitlesSitBySixPointsOrAfterTheLamp)
@@ -272,20 +270,21 @@ TEST_F(PopUps, TheLampShowsItsStateUnlessAnythingIsInactive)
     // before the title at 20.
     auto lamp = [&] {
         window->display();
-        return pixel(lfo, 9, 10);
+        return PixelIn(lfo, 9, 10);
     };
-    const ARGB on = ColourPixel(style->targetOnColor());
-    EXPECT_FALSE(Close(lamp(), on));
-    const ARGB offExpected = Over(pixel(lfo, 17, 10), ColourPixel(style->targetOffColor()->colorWithAlphaComponent(1)), 0.12);
-    EXPECT_TRUE(Close(lamp(), offExpected));
+    const std::uint32_t on = PixelOf(ColourOf(style->targetOnColor()));
+    EXPECT_FALSE(PixelNear(lamp(), on, 3));
+    const std::uint32_t offExpected =
+        Over(ColourOf(style->targetOffColor()->colorWithAlphaComponent(1)), 0.12, PixelIn(lfo, 17, 10));
+    EXPECT_TRUE(PixelNear(lamp(), offExpected, 3));
     lfo->setToggleState(YES);
-    EXPECT_TRUE(Close(lamp(), on));
+    EXPECT_TRUE(PixelNear(lamp(), on, 3));
     lfo->setIsToggleInactive(YES);
-    EXPECT_TRUE(Close(lamp(), offExpected));
+    EXPECT_TRUE(PixelNear(lamp(), offExpected, 3));
     lfo->setIsToggleInactive(NO);
     lfo->setIsInactive(YES);
-    EXPECT_TRUE(Close(lamp(), offExpected));
-    EXPECT_TRUE(Close(pixel(lfo, 3, 10), ARGB{255, 0, 0, 0}, 4)); // the black outline, inside it
+    EXPECT_TRUE(PixelNear(lamp(), offExpected, 3));
+    EXPECT_TRUE(PixelNear(PixelIn(lfo, 3, 10), 0xFF000000u, 4)); // the black outline, inside it
 }
 
 TEST_F(PopUps, AnInactiveButtonDrawsTitleAndArrowInTheInactiveColour)
@@ -297,14 +296,14 @@ TEST_F(PopUps, AnInactiveButtonDrawsTitleAndArrowInTheInactiveColour)
     window->display();
     int brightest = 0;
     for (int x = 0; x < 100; ++x)
-        for (int y = 4; y < 16; ++y) brightest = std::max(brightest, pixel(button, x, y).r);
-    EXPECT_NEAR(brightest, ColourPixel(style->genericInactiveColor()).r, 3);
-    EXPECT_TRUE(Close(pixel(button, 86, 8), ColourPixel(style->genericInactiveColor()), 3));
+        for (int y = 4; y < 16; ++y) brightest = std::max(brightest, Red(PixelIn(button, x, y)));
+    EXPECT_NEAR(brightest, Red(PixelOf(ColourOf(style->genericInactiveColor()))), 3);
+    EXPECT_TRUE(PixelNear(PixelIn(button, 86, 8), PixelOf(ColourOf(style->genericInactiveColor())), 3));
 
     button->setIsInactive(NO);
     button->setDisplayAsTabWithToggle(NO, NO); // a tab: black title and arrow
     window->display();
-    EXPECT_TRUE(Close(pixel(button, 86, 8), ARGB{255, 0, 0, 0}, 3));
+    EXPECT_TRUE(PixelNear(PixelIn(button, 86, 8), 0xFF000000u, 3));
 }
 
 // A test image 12 × 10: red in its upper half, blue in its lower half.
@@ -327,17 +326,17 @@ TEST_F(PopUps, TheImageShowsUprightAtHalfOpacityAndTheSharedImageStaysUnflipped)
     TaVo_PopUpButton* kit = makeButton(NSMakeRect(20, 100, 40, 20), {"File", "Load Kit"}, YES);
     kit->setMenuImage(image);
     window->display();
-    const ARGB under = pixel(kit, 2, 2); // nothing but the window below
-    EXPECT_TRUE(Close(pixel(kit, 20, 6), Over(under, {255, 255, 0, 0}, 0.5)));
-    EXPECT_TRUE(Close(pixel(kit, 20, 13), Over(under, {255, 0, 0, 255}, 0.5)));
-    EXPECT_TRUE(Close(pixel(kit, 20, 3), under)); // no title, arrow or background
-    EXPECT_TRUE(Close(pixel(kit, 35, 8), under));
+    const std::uint32_t under = PixelIn(kit, 2, 2); // nothing but the window below
+    EXPECT_TRUE(PixelNear(PixelIn(kit, 20, 6), Over(Opaque(1, 0, 0), 0.5, under), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(kit, 20, 13), Over(Opaque(0, 0, 1), 0.5, under), 3));
+    EXPECT_TRUE(PixelNear(PixelIn(kit, 20, 3), under, 3)); // no title, arrow or background
+    EXPECT_TRUE(PixelNear(PixelIn(kit, 35, 8), under, 3));
     EXPECT_FALSE(image->isFlipped());
 
     kit->customCell()->setHighlighted(YES); // the menu is open
     kit->setNeedsDisplay(YES);
     window->display();
-    EXPECT_TRUE(Close(pixel(kit, 20, 6), Over(under, {255, 255, 0, 0}, 0.6)));
+    EXPECT_TRUE(PixelNear(PixelIn(kit, 20, 6), Over(Opaque(1, 0, 0), 0.6, under), 3));
     image->release();
 }
 
@@ -380,13 +379,13 @@ TEST_F(PopUps, MenuBarModesDrawDividerLinesAndNoPanel)
         SCOPED_TRACE(c.mode);
         TaVo_PopUpButton* button = makeButton(NSMakeRect(20, 100, 100, 20), {"Mode"});
         window->display();
-        const ARGB panel = pixel(button, 50, 3);
+        const std::uint32_t panel = PixelIn(button, 50, 3);
         button->setMenuBarMode(c.mode);
         window->display();
-        const ARGB under = pixel(button, 50, 3);
-        EXPECT_FALSE(Close(under, panel)); // no fill
-        EXPECT_EQ(pixel(button, 0, 10).r == grey, c.left);
-        EXPECT_EQ(pixel(button, 99, 10).r == grey, c.right);
+        const std::uint32_t under = PixelIn(button, 50, 3);
+        EXPECT_FALSE(PixelNear(under, panel, 3)); // no fill
+        EXPECT_EQ(Red(PixelIn(button, 0, 10)) == grey, c.left);
+        EXPECT_EQ(Red(PixelIn(button, 99, 10)) == grey, c.right);
         button->removeFromSuperview();
     }
 }
@@ -400,9 +399,9 @@ TEST_F(PopUps, ACellMadeWithoutAViewDrawsOverTheFrameItIsGiven)
     button->setCell(cell);
     cell->release();
     window->display();
-    EXPECT_TRUE(Close(pixel(button, 86, 8), ColourPixel(TaVo_GUIStyle::sharedStyle()->labelColor()), 12));
-    const ARGB panel = pixel(button, 50, 3);
-    EXPECT_TRUE(Close(panel, pixel(button, 20, 3), 2));
+    EXPECT_TRUE(PixelNear(PixelIn(button, 86, 8), PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->labelColor())), 12));
+    const std::uint32_t panel = PixelIn(button, 50, 3);
+    EXPECT_TRUE(PixelNear(panel, PixelIn(button, 20, 3), 2));
     EXPECT_EQ(cell->lastTitle()->stdString(), "Sine");
 }
 
@@ -429,7 +428,7 @@ TEST_F(PopUps, AnInterfaceFileMakesTheLibrarysCellWithItsSettings)
     NSNib* nib = NSNib::alloc()->initWithContentsOfFile(NSString::stringWithStdString(file.string()));
     ASSERT_NE(nib, nil);
     NSArray* top = nil;
-    ASSERT_TRUE(nib->instantiateNibWithOwner(recorder, &top));
+    ASSERT_TRUE(nib->instantiateNibWithOwner(log, &top));
     auto* models = dynamic_cast<TaVo_PopUpButton*>(top->objectAtIndex(0));
     ASSERT_NE(models, nil);
     ASSERT_NE(models->customCell(), nil);
@@ -440,9 +439,10 @@ TEST_F(PopUps, AnInterfaceFileMakesTheLibrarysCellWithItsSettings)
     window->contentView()->addSubview(models);
     models->release();
     window->display();
-    const ARGB under = pixel(models, 10, 3);
-    EXPECT_TRUE(Close(under, SplitARGB(window->pixelAtPoint(NSMakePoint(150, 150))))); // transparent: the window shows
-    EXPECT_TRUE(Close(pixel(models, 106, 8), ColourPixel(TaVo_GUIStyle::sharedStyle()->labelColor()), 12)); // the arrow
+    const std::uint32_t under = PixelIn(models, 10, 3);
+    EXPECT_TRUE(PixelNear(under, window->pixelAtPoint(NSMakePoint(150, 150)), 3)); // transparent: the window shows
+    const std::uint32_t label = PixelOf(ColourOf(TaVo_GUIStyle::sharedStyle()->labelColor()));
+    EXPECT_TRUE(PixelNear(PixelIn(models, 106, 8), label, 12)); // the arrow
     nib->release();
 }
 

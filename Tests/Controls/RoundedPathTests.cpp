@@ -154,10 +154,10 @@ TEST_F(RoundedPaths, EachStyleRoundsItsOwnCorners)
         path->release();
         const int corners[4][2] = {{0, 29}, {39, 29}, {39, 0}, {0, 0}};
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(canvas.at(corners[k][0], corners[k][1]).alpha, c.rounded[k] ? 0 : 255) << "corner K" << k + 1;
-        EXPECT_EQ(canvas.at(20, 15).alpha, 255);
-        EXPECT_EQ(canvas.at(0, 15).alpha, 255); // the middle of each side is always on the outline
-        EXPECT_EQ(canvas.at(20, 0).alpha, 255);
+            EXPECT_EQ(Alpha(canvas.at(corners[k][0], corners[k][1])), c.rounded[k] ? 0 : 255) << "corner K" << k + 1;
+        EXPECT_EQ(Alpha(canvas.at(20, 15)), 255);
+        EXPECT_EQ(Alpha(canvas.at(0, 15)), 255); // the middle of each side is always on the outline
+        EXPECT_EQ(Alpha(canvas.at(20, 0)), 255);
     }
 }
 
@@ -170,11 +170,11 @@ TEST_F(RoundedPaths, ArcsAndBracketsMarkOnlyTheCorners)
         NSColor::whiteColor()->setStroke();
         path->stroke();
         path->release();
-        EXPECT_GT(canvas.at(0, 26).alpha, 100);  // the corner pieces at the top left
-        EXPECT_GT(canvas.at(3, 29).alpha, 100);
-        EXPECT_EQ(canvas.at(0, 15).alpha, 0);    // no sides between them
-        EXPECT_EQ(canvas.at(20, 29).alpha, 0);
-        EXPECT_EQ(canvas.at(0, 29).alpha > 100, style == 6); // the bracket reaches the corner, the arc does not
+        EXPECT_GT(Alpha(canvas.at(0, 26)), 100);  // the corner pieces at the top left
+        EXPECT_GT(Alpha(canvas.at(3, 29)), 100);
+        EXPECT_EQ(Alpha(canvas.at(0, 15)), 0);    // no sides between them
+        EXPECT_EQ(Alpha(canvas.at(20, 29)), 0);
+        EXPECT_EQ(Alpha(canvas.at(0, 29)) > 100, style == 6); // the bracket reaches the corner, the arc does not
     }
 }
 

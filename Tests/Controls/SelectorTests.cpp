@@ -205,8 +205,8 @@ constexpr double kBodyY = 15.5, kRingY = 5.5;
 
 TEST_F(GridSelector, ATriggerLightsACellForTwoPollsAndThenRests)
 {
-    const Colour flash = Over({1, 1, 1, 0.2});
-    const Colour normal = ColourOf(Style()->controlFillColor());
+    const RGBA flash = Over({1, 1, 1, 0.2});
+    const RGBA normal = ColourOf(Style()->controlFillColor());
     auto body = [&](int c) { return pixel(grid, Spots(c).bodyX, kBodyY); };
     std::vector<bool> lit;
     auto poll = [&](BOOL state) {
@@ -236,11 +236,11 @@ TEST_F(GridSelector, ATriggerLightsACellForTwoPollsAndThenRests)
 
 TEST_F(GridSelector, EachCellShowsItsLook)
 {
-    const Colour grey = kWindowGrey;
-    const Colour fill = ColourOf(Style()->controlFillColor());
-    const Colour activeBody = Over(ColourOf(Style()->targetOffColor()));
-    const Colour activeRing = ColourOf(Style()->targetOnColor());
-    const Colour hoverRing = ColourOf(Style()->labelColor());
+    const RGBA grey = kWindowGrey;
+    const RGBA fill = ColourOf(Style()->controlFillColor());
+    const RGBA activeBody = Over(ColourOf(Style()->targetOffColor()));
+    const RGBA activeRing = ColourOf(Style()->targetOnColor());
+    const RGBA hoverRing = ColourOf(Style()->labelColor());
     grid->setActiveCell(0);
     TkEventDriver(window).moveTo(cell(1));
     auto at = [&](int c, bool ring) { return ring ? pixel(grid, Spots(c).ringX, kRingY) : pixel(grid, Spots(c).bodyX, kBodyY); };
@@ -354,8 +354,8 @@ TEST_F(FramedSelector, TheSettersKeepTheColumnSound)
 
 TEST_F(FramedSelector, TheCurrentCellIsLitAndTheOthersFaint)
 {
-    const Colour lit = ColourOf(Style()->tabOnColor());
-    Colour faint = ColourOf(Style()->tabOffColor());
+    const RGBA lit = ColourOf(Style()->tabOnColor());
+    RGBA faint = ColourOf(Style()->tabOffColor());
     faint[3] = 0.5;
     selector->setCurrentCell(1);
     // Cell centres, from the top: 70 + 6, 52 + 6, 34 + 6, 16 + 6.
@@ -369,7 +369,7 @@ TEST_F(FramedSelector, TheCurrentCellIsLitAndTheOthersFaint)
 
 TEST_F(FramedSelector, TheFrameHasRoundOrSquareCornersAndAGapForTheCells)
 {
-    Colour line = ColourOf(Style()->tabOffColor());
+    RGBA line = ColourOf(Style()->tabOffColor());
     line[3] = 0.25;
     // The frame from x 6.5 to 39.5 and y 0.5 to 99.5, stroked one point wide.
     auto corner = [&] { return pixel(selector, 39.5, 99.5); };

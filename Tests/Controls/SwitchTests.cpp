@@ -167,10 +167,10 @@ TEST_F(Switch, AwakingFromAnInterfaceFileSelectsTheFirstSegment)
 // The highlight gradient (clear to black at alpha 0.25, bottom to top) covers the
 // whole switch once per segment: the left segment lies under both passes, the right
 // one, filled again before the second, under one.
-Colour Shaded(const Colour& c, double y, int passes)
+RGBA Shaded(const RGBA& c, double y, int passes)
 {
     const double a = 0.25 * y / 20;
-    Colour out = c;
+    RGBA out = c;
     for (int i = 0; i < 3; ++i) out[i] *= std::pow(1 - a, passes);
     return out;
 }
@@ -178,7 +178,7 @@ Colour Shaded(const Colour& c, double y, int passes)
 TEST_F(Switch, TheSelectedSegmentIsTheTabOnColourUnderTheHighlight)
 {
     tabs->setDrawLabels(NO);
-    const Colour on = ColourOf(Style()->tabOnColor()), off = ColourOf(Style()->tabOffColor());
+    const RGBA on = ColourOf(Style()->tabOnColor()), off = ColourOf(Style()->tabOffColor());
     for (NSUInteger selected : {0u, 1u}) {
         tabs->setSelectedSegment(selected);
         for (double y : {3.5, 10.5, 16.5}) {
@@ -199,8 +199,8 @@ TEST_F(Switch, TheLampsShowTheirStateAtTheLeftOfEachSegment)
     tabs->setSelectedSegment(0);
     tabs->setHasToggle(YES);
     tabs->setToggle(YES, 0);
-    const Colour on = ColourOf(Style()->targetOnColor()), off = ColourOf(Style()->targetOffColor());
-    const Colour tab = ColourOf(Style()->tabOffColor());
+    const RGBA on = ColourOf(Style()->targetOnColor()), off = ColourOf(Style()->targetOffColor());
+    const RGBA tab = ColourOf(Style()->tabOffColor());
     const double y = 10.5;
     // The lamp of segment 0 lies under the second gradient pass; that of segment 1 is
     // drawn last. Both are framed inside in black (the frame 4 points in).

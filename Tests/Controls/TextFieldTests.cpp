@@ -12,7 +12,7 @@
 #include "support/ControlNib.h"
 #include "support/ControlWindow.h"
 #include "support/PixelCanvas.h"
-#include "support/WindowPixels.h"
+#include "support/Pixels.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ protected:
 TEST_F(TextFieldDrawing, TheCellDrawsADarkRoundedFieldWithLabelColouredText)
 {
     TaVo_GUIStyle* style = TaVo_GUIStyle::sharedStyle();
-    const std::uint32_t fill = PixelOf(style->controlFillColor());
+    const std::uint32_t fill = PixelOf(Opaque(style->controlFillColor()));
     EXPECT_TRUE(PixelNear(pixel(1, 9), fill));
     EXPECT_TRUE(PixelNear(pixel(98, 9), fill));
     EXPECT_TRUE(PixelNear(pixel(60, 1), fill));
@@ -178,7 +178,7 @@ TEST_F(TextFieldDrawing, TheCellDrawsADarkRoundedFieldWithLabelColouredText)
     const auto ink = InkBox(window, NSMakeRect(22, 152, 96, 14), fill);
     ASSERT_TRUE(ink.has_value());
     EXPECT_LT(ink->origin.x, 30); // left aligned
-    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, fill), PixelOf(style->labelColor()), 40));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *ink, fill), PixelOf(Opaque(style->labelColor())), 40));
 }
 
 TEST_F(TextFieldDrawing, WhileItsFieldEditsASelectionShowsOnBlueAndTheInsertionPointIsBlue)
@@ -196,23 +196,23 @@ TEST_F(TextFieldDrawing, WhileItsFieldEditsASelectionShowsOnBlueAndTheInsertionP
     EXPECT_TRUE(selectedBackground->isEqual(NSColor::blueColor()));
     EXPECT_TRUE(fieldEditor->textColorAtIndex(0)->isEqual(style->labelColor()));
     // On the screen: blue behind the selected name, the name in the label colour.
-    const std::uint32_t blue = PixelOf(NSColor::blueColor());
-    const auto ink = InkBox(window, NSMakeRect(22, 152, 96, 14), PixelOf(style->controlFillColor()));
+    const std::uint32_t blue = PixelOf(Opaque(NSColor::blueColor()));
+    const auto ink = InkBox(window, NSMakeRect(22, 152, 96, 14), PixelOf(Opaque(style->controlFillColor())));
     ASSERT_TRUE(ink.has_value());
     EXPECT_TRUE(PixelNear(pixel(ink->origin.x - 20 + 1, 1), blue)); // below the letters
     const auto letters = InkBox(window, *ink, blue, 20);
     ASSERT_TRUE(letters.has_value());
-    EXPECT_TRUE(PixelNear(StrongestInk(window, *letters, blue), PixelOf(style->labelColor()), 40));
+    EXPECT_TRUE(PixelNear(StrongestInk(window, *letters, blue), PixelOf(Opaque(style->labelColor())), 40));
     // An empty selection: the insertion point in blue.
     key(kKeyCodeEnd);
     window->displayIfNeeded();
     ASSERT_NE(fieldEditor->insertionPointColor(), nil);
     EXPECT_TRUE(fieldEditor->insertionPointColor()->isEqual(NSColor::blueColor()));
     const auto caret = InkBox(window, NSMakeRect(letters->origin.x + letters->size.width, 152, 20, 14),
-                              PixelOf(style->controlFillColor()));
+                              PixelOf(Opaque(style->controlFillColor())));
     ASSERT_TRUE(caret.has_value());
     // One point wide at a fractional offset: blue spread over two pixels.
-    const std::uint32_t caretInk = StrongestInk(window, *caret, PixelOf(style->controlFillColor()));
+    const std::uint32_t caretInk = StrongestInk(window, *caret, PixelOf(Opaque(style->controlFillColor())));
     EXPECT_GT(caretInk & 0xFF, 128u);
     EXPECT_LT((caretInk >> 16) & 0xFF, 20u);
     EXPECT_LE(caret->size.width, 2);
@@ -248,12 +248,12 @@ TEST_F(TextFieldDrawing, TheSharedEditorIsRestyledOnlyByTheCellOfTheFieldItEdits
 TEST_F(TextFieldDrawing, AStyledCellDrawsBeforeAnyFieldHasEditedAndOutsideAWindow)
 {
     ASSERT_EQ(editor(), nil); // no field has edited in this window yet
-    EXPECT_TRUE(PixelNear(pixel(50, 9), PixelOf(TaVo_GUIStyle::sharedStyle()->controlFillColor()), 40));
+    EXPECT_TRUE(PixelNear(pixel(50, 9), PixelOf(Opaque(TaVo_GUIStyle::sharedStyle()->controlFillColor())), 40));
     name->retain();
     name->removeFromSuperview();
     PixelCanvas canvas(100, 18);
     name->drawRect(name->bounds());
-    EXPECT_TRUE(Near(canvas.at(50, 2), Premultiplied({0.056, 0.056, 0.056, 1})));
+    EXPECT_TRUE(PixelNear(canvas.at(50, 2), PixelOf({0.056, 0.056, 0.056, 1})));
     name->release();
 }
 
@@ -280,8 +280,8 @@ TEST_F(TextFields, AControlLabelGreysOutAndBack)
     EXPECT_TRUE(label->isInactive());
     EXPECT_EQ(label->textColor(), style->genericInactiveColor());
     const std::uint32_t inactive = brightest();
-    EXPECT_TRUE(PixelNear(active, PixelOf(style->labelColor()), 30));
-    EXPECT_TRUE(PixelNear(inactive, PixelOf(style->genericInactiveColor()), 30));
+    EXPECT_TRUE(PixelNear(active, PixelOf(Opaque(style->labelColor())), 30));
+    EXPECT_TRUE(PixelNear(inactive, PixelOf(Opaque(style->genericInactiveColor())), 30));
     label->setIsInactive(NO);
     EXPECT_EQ(label->textColor(), style->labelColor());
     EXPECT_EQ(brightest(), active);

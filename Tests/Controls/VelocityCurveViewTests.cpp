@@ -3,7 +3,7 @@
 // gesture codes, and its value kept apart from the curve its owner draws.
 #include "TaVo_VelocityCurveView.h"
 
-#include "support/ControlPixels.h"
+#include "support/Pixels.h"
 #include "support/ControlWindow.h"
 
 #include <cmath>
@@ -22,8 +22,8 @@ protected:
         TkEventDriver::runLoop();
     }
     NSPoint at(double x, double y) const { return view->convertPointToView(NSMakePoint(x, y), nil); }
-    std::vector<AutomationGesture>& codes() { return recorder->codes; }
-    std::vector<float>& values() { return recorder->values; }
+    std::vector<AutomationGesture>& codes() { return log->codes; }
+    std::vector<float>& values() { return log->values; }
 
     TaVo_VelocityCurveView* view = nullptr;
 };
@@ -106,13 +106,13 @@ TEST_F(VelocityCurveView, TheMiddlePositionShowsTheDiagonal)
     view->setFloatValue(0.5f);
     view->newCurve(4 - 8 * view->floatValue(), 0);
     window->display();
-    const CGPixel panel = Premultiplied(Grey(0.056));
+    const std::uint32_t panel = PixelOf(Grey(0.056));
     for (double x : {60.0, 80.0, 125.0}) { // clear of the grid lines (every 11 points)
         const double diagonal = 4 + (x - 4) / 152 * 92;
-        EXPECT_TRUE(Near(PixelIn(view, x, std::floor(diagonal) - 3), panel)) << x;
-        EXPECT_TRUE(Near(PixelIn(view, x, std::floor(diagonal) + 3), panel)) << x;
-        const CGPixel on = PixelIn(view, x, std::floor(diagonal));
-        EXPECT_GT(on.blue, on.red + 20) << "the stroke at " << x;
+        EXPECT_TRUE(PixelNear(PixelIn(view, x, std::floor(diagonal) - 3), panel)) << x;
+        EXPECT_TRUE(PixelNear(PixelIn(view, x, std::floor(diagonal) + 3), panel)) << x;
+        const std::uint32_t on = PixelIn(view, x, std::floor(diagonal));
+        EXPECT_GT(Blue(on), Red(on) + 20) << "the stroke at " << x;
     }
 }
 

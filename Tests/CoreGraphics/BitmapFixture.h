@@ -4,6 +4,8 @@
 
 #include <CoreGraphics/CoreGraphics.h>
 
+#include <TestSupport/CGPixelNear.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,15 +32,7 @@ protected:
 
     static ::testing::AssertionResult near(CGPixel actual, CGPixel expected, int tolerance = 1)
     {
-        auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-        if (off(actual.red, expected.red) || off(actual.green, expected.green) || off(actual.blue, expected.blue) ||
-            off(actual.alpha, expected.alpha)) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << int(actual.red) << ", " << int(actual.green) << ", " << int(actual.blue) << ", "
-                   << int(actual.alpha) << ") expected (" << int(expected.red) << ", " << int(expected.green)
-                   << ", " << int(expected.blue) << ", " << int(expected.alpha) << ") within " << tolerance;
-        }
-        return ::testing::AssertionSuccess();
+        return CGPixelNear(actual, expected, tolerance);
     }
 
     static CGPixel opaque(double r, double g, double b)

@@ -6,21 +6,18 @@
 namespace {
 
 // Every test also ends with as many Core Foundation objects as it began with.
-class Bridge : public FoundationTest {
+class Bridge : public PooledFoundationTest {
 protected:
     void SetUp() override
     {
-        FoundationTest::SetUp();
+        PooledFoundationTest::SetUp();
         mCFLiveAtStart = CFPlatformLiveObjectCount();
-        mPool = NSAutoreleasePool::allocInit();
     }
     void TearDown() override
     {
-        mPool->drain();
+        PooledFoundationTest::TearDown();
         EXPECT_EQ(CFPlatformLiveObjectCount(), mCFLiveAtStart) << "Core Foundation objects leaked";
-        FoundationTest::TearDown();
     }
-    NSAutoreleasePool* mPool = nullptr;
     CFIndex mCFLiveAtStart = 0;
 };
 

@@ -27,7 +27,7 @@ std::string InfoPlist(const std::string& identifier, const std::string& executab
 class Owner : public NSSubclass<Owner, NSObject> {};
 
 // One bundle folder for the whole suite: a loaded executable stays loaded.
-class Bundles : public FoundationTest {
+class Bundles : public PooledFoundationTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -51,20 +51,9 @@ protected:
         delete sFolder;
         sFolder = nullptr;
     }
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
-    }
-    void TearDown() override
-    {
-        mPool->drain();
-        FoundationTest::TearDown();
-    }
     static NSString* PathOf(const std::string& name) { return NSString::stringWithStdString(*sFolder / name); }
 
     static TempFolder* sFolder;
-    NSAutoreleasePool* mPool = nullptr;
 };
 
 TempFolder* Bundles::sFolder = nullptr;

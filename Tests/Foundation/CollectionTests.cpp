@@ -17,19 +17,12 @@ protected:
     }
 };
 
-class Collections : public FoundationTest {
+class Collections : public PooledFoundationTest {
 protected:
-    NSAutoreleasePool* mPool = nullptr;
     void SetUp() override
     {
-        FoundationTest::SetUp();
+        PooledFoundationTest::SetUp();
         gDeallocs = 0;
-        mPool = NSAutoreleasePool::allocInit();
-    }
-    void TearDown() override
-    {
-        mPool->drain();
-        FoundationTest::TearDown();
     }
 };
 

@@ -7,22 +7,11 @@
 
 namespace {
 
-class FileManager : public FoundationTest {
+class FileManager : public PooledFoundationTest {
 protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
-    }
-    void TearDown() override
-    {
-        mPool->drain();
-        FoundationTest::TearDown();
-    }
     NSString* PathOf(const std::string& name) const { return NSString::stringWithStdString(mFolder / name); }
     NSFileManager* manager = NSFileManager::defaultManager();
     TempFolder mFolder;
-    NSAutoreleasePool* mPool = nullptr;
 };
 
 TEST_F(FileManager, ListingsAreSortedNamesWithoutDotEntries)

@@ -28,6 +28,25 @@ private:
     NSUInteger mLiveAtStart = 0;
 };
 
+// The same with an autorelease pool around each test, drained before the objects are
+// counted.
+class PooledFoundationTest : public FoundationTest {
+protected:
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        mPool = NSAutoreleasePool::allocInit();
+    }
+    void TearDown() override
+    {
+        mPool->drain();
+        FoundationTest::TearDown();
+    }
+
+private:
+    NSAutoreleasePool* mPool = nullptr;
+};
+
 // The name and reason of the NSException that f raises; empty strings when none is raised.
 template <class F> std::pair<std::string, std::string> Raised(F&& f)
 {

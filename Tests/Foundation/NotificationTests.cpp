@@ -20,12 +20,11 @@ NSClassTable<Observer> Observer::classTable() { return {.methods = {{"windowWill
 
 class Panel : public NSSubclass<Panel, NSObject> {};
 
-class Notifications : public FoundationTest {
+class Notifications : public PooledFoundationTest {
 protected:
     void SetUp() override
     {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
+        PooledFoundationTest::SetUp();
         a = Observer::allocInit();
         b = Observer::allocInit();
         panel = Panel::allocInit();
@@ -37,11 +36,9 @@ protected:
         a->release();
         b->release();
         panel->release();
-        mPool->drain();
-        FoundationTest::TearDown();
+        PooledFoundationTest::TearDown();
     }
     NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
-    NSAutoreleasePool* mPool = nullptr;
     Observer* a = nullptr;
     Observer* b = nullptr;
     Panel* panel = nullptr;

@@ -4,12 +4,11 @@
 
 namespace {
 
-class NumberFormatter : public FoundationTest {
+class NumberFormatter : public PooledFoundationTest {
 protected:
     void SetUp() override
     {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
+        PooledFoundationTest::SetUp();
         mFormatter = NSNumberFormatter::allocInit();
         mFormatter->setMinimumIntegerDigits(1);
         mFormatter->setMinimumFractionDigits(0);
@@ -17,15 +16,13 @@ protected:
     void TearDown() override
     {
         mFormatter->release();
-        mPool->drain();
-        FoundationTest::TearDown();
+        PooledFoundationTest::TearDown();
     }
     std::string Format(float value, NSUInteger places)
     {
         mFormatter->setMaximumFractionDigits(places);
         return mFormatter->stringFromNumber(NSNumber::numberWithFloat(value))->stdString();
     }
-    NSAutoreleasePool* mPool = nullptr;
     NSNumberFormatter* mFormatter = nullptr;
 };
 

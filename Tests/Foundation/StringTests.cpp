@@ -7,19 +7,8 @@
 
 namespace {
 
-class Strings : public FoundationTest {
+class Strings : public PooledFoundationTest {
 protected:
-    NSAutoreleasePool* mPool = nullptr;
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
-    }
-    void TearDown() override
-    {
-        mPool->drain();
-        FoundationTest::TearDown();
-    }
     static NSString* S(const char* text) { return NSString::stringWithUTF8String(text); }
 };
 

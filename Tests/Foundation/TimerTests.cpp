@@ -28,19 +28,17 @@ NSClassTable<Ticker> Ticker::classTable()
     return {.methods = {{"refreshMeterViaTimer:", &Ticker::refreshMeterViaTimer}}};
 }
 
-class Timers : public FoundationTest {
+class Timers : public PooledFoundationTest {
 protected:
     void SetUp() override
     {
-        FoundationTest::SetUp();
-        mPool = NSAutoreleasePool::allocInit();
+        PooledFoundationTest::SetUp();
         ticker = Ticker::allocInit();
     }
     void TearDown() override
     {
         ticker->release();
-        mPool->drain();
-        FoundationTest::TearDown();
+        PooledFoundationTest::TearDown();
     }
     // Runs the mode until the ticker has ticked n times: its n-th tick stops the run.
     // Only a timer that never fires waits out the deadline.
@@ -60,7 +58,6 @@ protected:
         while (until->timeIntervalSinceNow() > 0)
             if (!NSRunLoop::currentRunLoop()->runMode(mode, until)) break;
     }
-    NSAutoreleasePool* mPool = nullptr;
     Ticker* ticker = nullptr;
 };
 

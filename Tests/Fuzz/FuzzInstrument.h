@@ -10,9 +10,13 @@
 #include <Host/AudioUnitInstance.h>
 #include <Host/StreamFormat.h>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace FuzzInstrument {
@@ -55,6 +59,41 @@ inline std::vector<float> Values(Host::AudioUnitInstance& instance) {
     for (UInt32 id = 0; id < kParameterCount; ++id)
         instance.GetParameter(id, &values[id]);
     return values;
+}
+
+// Every parameter finite after what the input did.
+inline void CheckFinite(const char* program, const std::vector<float>& values, const char* what) {
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        if (!std::isfinite(values[id]))
+            Fail(program, what, id, values[id], 0);
+}
+
+// The same values after a round trip through what the instrument wrote itself.
+inline void CheckUnchanged(const char* program, const std::vector<float>& before,
+                           const std::vector<float>& after, const char* what) {
+    for (UInt32 id = 0; id < kParameterCount; ++id)
+        if (after[id] != before[id])
+            Fail(program, what, id, before[id], after[id]);
+}
+
+// Plays the note and renders one stereo block, so the values reach the voices and the
+// pads' objects: every sample must be finite.
+inline void RenderNoteChecked(const char* program, Host::AudioUnitInstance& instance, UInt32 note) {
+    constexpr UInt32 kFrames = 256;
+    instance.MIDIEvent(0x90, note, 100, 0);
+    std::vector<Float32> left(kFrames), right(kFrames);
+    std::array<std::byte, sizeof(AudioBufferList) + sizeof(AudioBuffer)> storage{};
+    auto* list = new (storage.data()) AudioBufferList{};
+    list->mNumberBuffers = 2;
+    list->mBuffers[0] = {1, kFrames * sizeof(Float32), left.data()};
+    list->mBuffers[1] = {1, kFrames * sizeof(Float32), right.data()};
+    AudioTimeStamp timeStamp{};
+    AudioUnitRenderActionFlags flags = 0;
+    if (AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, kFrames, list) == noErr)
+        for (std::size_t i = 0; i < kFrames; ++i)
+            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                Fail(program, "the instrument renders a sample that is not finite", 0, left[i],
+                     right[i]);
 }
 
 } // namespace FuzzInstrument

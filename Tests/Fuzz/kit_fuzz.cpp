@@ -9,8 +9,6 @@
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
 
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,9 @@ namespace {
 using namespace TarvokinelleProperty;
 
 constexpr const char* kProgram = "kit_fuzz";
-using FuzzInstrument::kParameterCount;
+using FuzzInstrument::CheckFinite;
+using FuzzInstrument::CheckUnchanged;
+using FuzzInstrument::RenderNoteChecked;
 using FuzzInstrument::Values;
 
 [[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
@@ -89,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     CFPlatform::TakeNotices();
 
     const std::vector<float> loaded = Values(instance);
-    for (UInt32 id = 0; id < kParameterCount; ++id)
-        if (!std::isfinite(loaded[id]))
-            Fail("a load left a parameter that is not finite", id, loaded[id], 0);
+    CheckFinite(kProgram, loaded, "a load left a parameter that is not finite");
 
     if (kit == noErr) {
         if (Kit(instance, kKitFileSave, f.savedURL.get(), false) != noErr)
@@ -99,24 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (Kit(instance, kKitFileLoad, f.savedURL.get(), false) != noErr)
             Fail("the kit saved cannot be loaded");
         const std::vector<float> again = Values(instance);
-        for (UInt32 id = 0; id < kParameterCount; ++id)
-            if (again[id] != loaded[id])
-                Fail("loading the saved kit changed a parameter", id, loaded[id], again[id]);
+        CheckUnchanged(kProgram, loaded, again, "loading the saved kit changed a parameter");
     }
 
-    // Render a block so the values reach the voices and the pads' objects.
-    instance.MIDIEvent(0x90, 36, 100, 0);
-    std::vector<Float32> left(256), right(256);
-    std::array<std::byte, sizeof(AudioBufferList) + sizeof(AudioBuffer)> storage{};
-    auto* list = new (storage.data()) AudioBufferList{};
-    list->mNumberBuffers = 2;
-    list->mBuffers[0] = {1, 256 * sizeof(Float32), left.data()};
-    list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
-    AudioTimeStamp timeStamp{};
-    AudioUnitRenderActionFlags flags = 0;
-    if (AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list) == noErr)
-        for (std::size_t i = 0; i < 256; ++i)
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                Fail("the instrument renders a sample that is not finite", 0, left[i], right[i]);
+    RenderNoteChecked(kProgram, instance, 36);
     return 0;
 }

@@ -8,8 +8,6 @@
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
 
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +18,9 @@ namespace {
 using namespace TarvokinelleProperty;
 
 constexpr const char* kProgram = "state_fuzz";
-using FuzzInstrument::kParameterCount;
+using FuzzInstrument::CheckFinite;
+using FuzzInstrument::CheckUnchanged;
+using FuzzInstrument::RenderNoteChecked;
 using FuzzInstrument::Values;
 
 [[noreturn]] void Fail(const char* what, UInt32 id = 0, float a = 0, float b = 0) {
@@ -68,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     CFPlatform::TakeNotices();
 
     const std::vector<float> restored = Values(instance);
-    for (UInt32 id = 0; id < kParameterCount; ++id)
-        if (!std::isfinite(restored[id]))
-            Fail("a restore left a parameter that is not finite", id, restored[id], 0);
+    CheckFinite(kProgram, restored, "a restore left a parameter that is not finite");
 
     CFRef<CFPropertyListRef> saved;
     if (instance.SaveState(&saved) != noErr || !saved)
@@ -78,23 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (instance.RestoreState(saved.get()) != noErr)
         Fail("the state saved cannot be restored");
     const std::vector<float> again = Values(instance);
-    for (UInt32 id = 0; id < kParameterCount; ++id)
-        if (again[id] != restored[id])
-            Fail("restoring the saved state changed a parameter", id, restored[id], again[id]);
+    CheckUnchanged(kProgram, restored, again, "restoring the saved state changed a parameter");
 
-    // Render a block so the values reach the voices.
-    instance.MIDIEvent(0x90, 37, 100, 0);
-    std::vector<Float32> left(256), right(256);
-    std::array<std::byte, sizeof(AudioBufferList) + sizeof(AudioBuffer)> storage{};
-    auto* list = new (storage.data()) AudioBufferList{};
-    list->mNumberBuffers = 2;
-    list->mBuffers[0] = {1, 256 * sizeof(Float32), left.data()};
-    list->mBuffers[1] = {1, 256 * sizeof(Float32), right.data()};
-    AudioTimeStamp timeStamp{};
-    AudioUnitRenderActionFlags flags = 0;
-    if (AudioUnitRender(instance.Unit(), &flags, &timeStamp, 0, 256, list) == noErr)
-        for (std::size_t i = 0; i < 256; ++i)
-            if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                Fail("the instrument renders a sample that is not finite", 0, left[i], right[i]);
+    RenderNoteChecked(kProgram, instance, 37);
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <Host/StatusName.h>
 #include <Host/StreamFormat.h>
 
+#include <TestSupport/StatusChecks.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,13 +52,3 @@ protected:
     }
 };
 
-#define EXPECT_NOERR(expression)                                                                                      \
-    do {                                                                                                              \
-        const OSStatus tkStatus = (expression);                                                                       \
-        EXPECT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);                         \
-    } while (0)
-#define ASSERT_NOERR(expression)                                                                                      \
-    do {                                                                                                              \
-        const OSStatus tkStatus = (expression);                                                                       \
-        ASSERT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);                         \
-    } while (0)

@@ -46,7 +46,8 @@ inline constexpr const char* kEditorInDomain =
 
 inline fs::path TestEditor(const std::string& name) { return fs::path(TK_TEST_EDITORS_DIR) / (name + ".bundle"); }
 
-// The scratch layout, made once per process.
+// The scratch layout, made once per process and removed with it: the folder goes
+// when the layout is destroyed at exit, so nothing reads the layout after its end.
 struct BridgeLayout {
     fs::path root;
     fs::path components;     // the instrument with the plain test editor, and the view component
@@ -56,8 +57,29 @@ struct BridgeLayout {
 
     static const BridgeLayout& Shared()
     {
-        static const BridgeLayout layout = Make();
+        static const BridgeLayout layout(fs::path(TK_BINARY_DIR) / "Tests" / "HostWindowView" / "scratch" /
+                                         std::to_string(getpid()));
         return layout;
+    }
+
+    // Lays the scratch folder out anew at root.
+    explicit BridgeLayout(fs::path scratch)
+        : root(std::move(scratch)), components(root / "Components"), bareComponents(root / "Bare"),
+          system(root / "System"), user(root / "User")
+    {
+        fs::remove_all(root);
+        CopyInstrument(components / "Tarvokinelle.component");
+        fs::create_directory_symlink(TestEditor("PlainTestEditor"),
+                                     components / "Tarvokinelle.component/Contents/Resources/TarvokinelleView.bundle");
+        fs::create_directory_symlink(TK_CARBON_BUNDLE, components / "TarvokinelleCarbon.component");
+        CopyInstrument(bareComponents / "TarvokinelleBare.component");
+    }
+    BridgeLayout(const BridgeLayout&) = delete;
+    BridgeLayout& operator=(const BridgeLayout&) = delete;
+    ~BridgeLayout()
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
 
 private:
@@ -70,23 +92,6 @@ private:
         // A copy, not a link: the instrument finds its resources from its own file.
         fs::copy_file(from / "Contents" / "x86_64-linux" / "Tarvokinelle.so",
                       into / "Contents" / "x86_64-linux" / "Tarvokinelle.so");
-    }
-    static BridgeLayout Make()
-    {
-        BridgeLayout l;
-        l.root = fs::path(TK_BINARY_DIR) / "Tests" / "HostWindowView" / "scratch" / std::to_string(getpid());
-        fs::remove_all(l.root);
-        l.components = l.root / "Components";
-        l.bareComponents = l.root / "Bare";
-        l.system = l.root / "System";
-        l.user = l.root / "User";
-        CopyInstrument(l.components / "Tarvokinelle.component");
-        fs::create_directory_symlink(TestEditor("PlainTestEditor"),
-                                     l.components / "Tarvokinelle.component/Contents/Resources/TarvokinelleView.bundle");
-        fs::create_directory_symlink(TK_CARBON_BUNDLE, l.components / "TarvokinelleCarbon.component");
-        CopyInstrument(l.bareComponents / "TarvokinelleBare.component");
-        std::atexit([] { std::error_code ignored; fs::remove_all(Shared().root, ignored); });
-        return l;
     }
 };
 

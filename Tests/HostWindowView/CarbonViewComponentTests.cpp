@@ -290,4 +290,20 @@ TEST_F(CarbonViewComponent, TheViewComponentAnswersItsSelectors)
     EXPECT_EQ(AudioUnitInitialize(view->View()), badComponentSelector);
 }
 
+// The scratch layout of the process lives as long as its folder: its end removes the
+// folder, and nothing reads the layout after it (as a handler at exit once did).
+TEST(BridgeLayout, TakesItsScratchFolderWithIt)
+{
+    const fs::path scratch = BridgeLayout::Shared().root.parent_path() / ("layout-" + std::to_string(getpid()));
+    {
+        const BridgeLayout layout(scratch);
+        EXPECT_EQ(layout.root, scratch);
+        EXPECT_TRUE(fs::exists(layout.components / "Tarvokinelle.component/Contents/x86_64-linux/Tarvokinelle.so"));
+        EXPECT_TRUE(fs::exists(layout.components / "TarvokinelleCarbon.component/Contents/Info.plist"));
+        EXPECT_TRUE(fs::exists(layout.bareComponents / "TarvokinelleBare.component/Contents/Info.plist"));
+    }
+    EXPECT_FALSE(fs::exists(scratch));
+    EXPECT_TRUE(fs::exists(BridgeLayout::Shared().components)) << "another layout leaves the process's own alone";
+}
+
 } // namespace

@@ -34,12 +34,7 @@ protected:
         CFRef<CFStringRef> string = String(name);
         ASSERT_NOERR(Set(*instance, kProperty_PartName, PV_PadNameProperty{pad, string.get()}));
     }
-    std::string PadName(SInt32 pad)
-    {
-        PV_PadNameProperty request{pad, nullptr};
-        EXPECT_NOERR(Get(*instance, kProperty_PartName, request));
-        return Text(request.mNameString);
-    }
+    std::string PadName(SInt32 pad) { return PropertyTest::PadName(*instance, pad); }
     void Edit(SInt8 op, SInt16 source, SInt16 destination, SInt16 slot = 0, bool keys = false)
     {
         PV_PadEditProperty request{};

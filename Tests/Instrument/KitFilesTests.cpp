@@ -63,18 +63,8 @@ protected:
         request.loadMIDIKeys = keys;
         return Set(*instance, kProperty_PadFile, request);
     }
-    std::string KitName()
-    {
-        CFStringRef name = nullptr;
-        EXPECT_NOERR(Get(*instance, kProperty_KitName, name));
-        return Text(name);
-    }
-    std::string PadName(SInt32 pad)
-    {
-        PV_PadNameProperty request{pad, nullptr};
-        EXPECT_NOERR(Get(*instance, kProperty_PartName, request));
-        return Text(request.mNameString);
-    }
+    std::string KitName() { return PropertyTest::KitName(*instance); }
+    std::string PadName(SInt32 pad) { return PropertyTest::PadName(*instance, pad); }
     void SetNames(const std::string& kit, const std::array<std::string, 3>& pads)
     {
         ASSERT_NOERR(Set(*instance, kProperty_KitName, String(kit).get()));

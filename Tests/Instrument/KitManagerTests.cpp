@@ -1,21 +1,9 @@
 #include "KitManager.h"
+#include "CFStringText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-
-std::string Text(CFStringRef s)
-{
-    if (!s)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
-
-} // namespace
 
 TEST(KitManager, StartsUntitledAtFullVolume)
 {

@@ -1,21 +1,9 @@
 #include "InstrumentFixture.h"
+#include "CFStringText.h"
 
 #include <AudioUnit/AudioUnit.h>
 
 #include <string>
-
-namespace {
-
-std::string Text(CFStringRef s)
-{
-    if (!s)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
-
-} // namespace
 
 using LifecycleTest = InstrumentFixture;
 

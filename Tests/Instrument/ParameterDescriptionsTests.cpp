@@ -1,4 +1,5 @@
 #include "ParameterDescriptions.h"
+#include "CFStringText.h"
 
 #include <CoreFoundation/CFRef.h>
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(CFStringRef s)
-{
-    if (!s)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
 
 class ParameterDescriptionsTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include "CFStringText.h"
 
 #include "PadParameterIndex.h"
 #include "ParameterDescriptions.h"
@@ -7,19 +8,6 @@
 #include <string>
 
 using namespace PadParameter;
-
-namespace {
-
-std::string Text(CFStringRef s)
-{
-    if (!s)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8);
-    return buffer;
-}
-
-} // namespace
 
 using ParametersTest = InstrumentFixture;
 

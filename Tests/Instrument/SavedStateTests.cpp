@@ -30,18 +30,8 @@ protected:
     {
         CFDictionaryRemoveValue(state, String(key).get());
     }
-    std::string KitName()
-    {
-        CFStringRef name = nullptr;
-        EXPECT_NOERR(Get(*instance, kProperty_KitName, name));
-        return Text(name);
-    }
-    std::string PadName(SInt32 pad)
-    {
-        PV_PadNameProperty request{pad, nullptr};
-        EXPECT_NOERR(Get(*instance, kProperty_PartName, request));
-        return Text(request.mNameString);
-    }
+    std::string KitName() { return PropertyTest::KitName(*instance); }
+    std::string PadName(SInt32 pad) { return PropertyTest::PadName(*instance, pad); }
 };
 
 } // namespace

@@ -1,10 +1,10 @@
-// What the tests of the section controllers share: a section page and its controller
-// loaded from an interface file (the owner stands in for the main view), shown in a
-// headless window and linked to the real instrument; a recorder of every parameter
-// event the instrument announces; and the user's hand on the page's controls.
+// What the tests of the section controllers share: a section page of the real editor
+// (the interface files the build writes, the real instrument, a headless window) with
+// its controller; a recorder of every parameter event the instrument announces; and
+// the user's hand on the page's controls.
 #pragma once
 
-#include "support/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "TaVo_BundleClasses.h"
 #include "TaVo_ControllerClasses.h"
@@ -31,17 +31,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The file's owner: the page and the controller.
-class SectionOwner : public NSSubclass<SectionOwner, NSObject> {
-public:
-    static NSClassTable<SectionOwner> classTable()
-    {
-        return {.outlets = {{"page", &SectionOwner::page}, {"controller", &SectionOwner::controller}}};
-    }
-    NSView* page = nil;
-    TaVo_ControllerClass* controller = nil;
-};
 
 // Hears at once, in order, every event announced for the identifiers it was given.
 class ParameterEvents {
@@ -115,81 +104,68 @@ inline ::testing::AssertionResult IsOneGesture(const std::vector<ParameterEvents
     return ::testing::AssertionSuccess();
 }
 
-class SectionTest : public ::testing::Test {
+// A section page of the real editor: the editor opened as a host opens it, the page
+// shown in its box, its controller at hand.
+class SectionTest : public EditorFixture {
 protected:
     void SetUp() override
     {
-        NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
-        NSApplicationLoad();
-        TaVo_BundleClasses::registerAll();
-        NSRegisterClasses<SectionOwner>();
-        NSPlatform::SetLogEchoToStandardError(false);
-        NSPlatform::TakeLogMessages();
-        instrument = OpenInstrument();
-        ASSERT_TRUE(instrument);
-        unit = instrument->Unit();
-        owner = SectionOwner::allocInit();
+        EditorFixture::SetUp();
         standard = TaVo_StdParamMapWrapper::allocInit();
     }
     void TearDown() override
     {
-        if (window) window->close();
-        for (id object : topLevel) object->release();
-        topLevel.clear();
-        NSRelease(owner);
         NSRelease(standard);
-        instrument.reset();
-        NSPlatform::SetLogEchoToStandardError(true);
+        standard = nil;
+        mUser.reset();
+        EditorFixture::TearDown();
     }
 
-    // Loads Section<name>.nib, shows the page in a window of its size, links the
-    // controller and shows pad 1.
+    struct PageOutlets {
+        const char* page;
+        const char* controller;
+        void (Tarvokinelle_View::*show)(NSInteger);
+        NSInteger tab;
+    };
+    static PageOutlets OutletsOf(const std::string& name)
+    {
+        if (name == "Envelope") return {"mEnv1View", "mEnv1Controller", &Tarvokinelle_View::selectModulationsTab, 0};
+        if (name == "LFO") return {"mLFO1View", "mLFO1Controller", &Tarvokinelle_View::selectModulationsTab, 1};
+        if (name == "Distortion") return {"mDistortionView", "mDistortionController", &Tarvokinelle_View::selectEffectsTab, 0};
+        if (name == "Filter") return {"mFilterView", "mFilterController", &Tarvokinelle_View::selectEffectsTab, 1};
+        if (name == "BassDrum") return {"mBassDrumView", "mBassDrumCtrl", &Tarvokinelle_View::selectModelsTab, 0};
+        if (name == "WoodDrum") return {"mWoodDrumView", "mWoodDrumCtrl", &Tarvokinelle_View::selectModelsTab, 1};
+        return {"mElectroHiHatView", "mElectroHiHatCtrl", &Tarvokinelle_View::selectModelsTab, 2};
+    }
+
+    // Opens the editor and shows the page of a section ("Envelope", "LFO", "Distortion",
+    // "Filter", "BassDrum", "WoodDrum", "ElectroHiHat"), with pad 1 edited.
     void Load(const std::string& name)
     {
-        NSNib* nib = NSNib::alloc()->initWithContentsOfFile(
-            NSString::stringWithStdString(std::string(TK_TEST_NIBS) + "/Section" + name + ".nib"));
-        ASSERT_NE(nib, nil) << name;
-        NSArray* objects = nil;
-        const BOOL loaded = nib->instantiateNibWithOwner(owner, &objects);
-        nib->release();
-        std::string log;
-        for (const std::string& line : NSPlatform::TakeLogMessages()) log += line + "\n";
-        ASSERT_TRUE(loaded) << name << ":\n" << log;
-        topLevel.assign(objects->begin(), objects->end());
-        ASSERT_NE(owner->page, nil);
-        ASSERT_NE(owner->controller, nil);
-        window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
-            owner->page->frame(), NSTitledWindowMask, NSBackingStoreBuffered, NO));
-        window->setReleasedWhenClosed(YES);
-        window->contentView()->addSubview(owner->page);
-        window->makeKeyAndOrderFront(nil);
-        owner->controller->linkAU(unit);
+        const PageOutlets outlets = OutletsOf(name);
+        // A model page is the edited pad's when the pad plays that model: the main view
+        // hands the model's values to it alone.
+        if (outlets.show == &Tarvokinelle_View::selectModelsTab) Set(0, static_cast<float>(outlets.tab));
+        OpenEditor();
+        ASSERT_NE(view, nil);
+        page = Outlet<NSView>(view, outlets.page);
+        controller = Outlet<TaVo_ControllerClass>(view, outlets.controller);
+        ASSERT_NE(page, nil) << name;
+        ASSERT_NE(controller, nil) << name;
+        (view->*outlets.show)(outlets.tab);
+        ASSERT_NE(page->window(), nil) << "the page is shown";
         ShowPad(0);
     }
-    // What the main view does when the edited pad changes.
+    // What the main view does for a section when the edited pad changes.
     void ShowPad(UInt32 pad)
     {
-        owner->controller->setEditPartID(pad);
-        owner->controller->refreshGUIWithPart(pad);
+        controller->setEditPartID(pad);
+        controller->refreshGUIWithPart(pad);
         TkEventDriver::runLoop();
     }
-    template <class T> T* Control(const char* outlet)
-    {
-        const NSOutlet* entry = owner->controller->getClass()->outletForName(outlet);
-        EXPECT_NE(entry, nullptr) << outlet;
-        return entry ? dynamic_cast<T*>(entry->get(owner->controller)) : nullptr;
-    }
+    // A control of the section, by its controller's outlet.
+    template <class T> T* Control(const char* outlet) { return Outlet<T>(controller, outlet); }
 
-    float Get(AudioUnitParameterID id)
-    {
-        Float32 value = 0;
-        EXPECT_EQ(AudioUnitGetParameter(unit, id, kAudioUnitScope_Global, 0, &value), noErr);
-        return value;
-    }
-    void Set(AudioUnitParameterID id, float value)
-    {
-        ASSERT_EQ(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, value, 0), noErr);
-    }
     // A host's change: set and announced to every listener, as automation is.
     void HostSets(AudioUnitParameterID id, float value)
     {
@@ -197,8 +173,9 @@ protected:
         const AudioUnitParameter parameter{unit, id, kAudioUnitScope_Global, 0};
         AUParameterListenerNotify(nullptr, nullptr, &parameter);
     }
-    // Lets the controller's listener deliver what is queued (0.05 s interval).
-    static void Deliver() { RunLoopFor(0.15); }
+    // Lets the listeners deliver what is queued (the sections' 0.05 s interval, the main
+    // view's 0.1 s).
+    static void Deliver() { RunLoopFor(0.3); }
 
     // The centre of a view, in window coordinates.
     NSPoint CentreOf(NSView* view)
@@ -288,19 +265,15 @@ protected:
     // Writes the window into the build's artifacts, to look at.
     void Shot(const std::string& name)
     {
-        const auto folder = std::filesystem::path(TK_BINARY_DIR) / "Tests" / "artifacts" / "editor" / "sections";
+        const auto folder = EditorArtifact("sections");
         std::filesystem::create_directories(folder);
         TkEventDriver::runLoop();
         window->display();
         EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString((folder / (name + ".png")).string())));
     }
 
-    NSAutoreleaseScope pool;
-    std::unique_ptr<Host::AudioUnitInstance> instrument;
-    AudioUnit unit = nullptr;
-    SectionOwner* owner = nil;
-    std::vector<id> topLevel;
-    NSWindow* window = nil;
+    NSView* page = nil;                      // the section's page, the file's
+    TaVo_ControllerClass* controller = nil;  // its controller, the file's
     TaVo_StdParamMapWrapper* standard = nil; // the standard pad parameters' table
     std::unique_ptr<TkEventDriver> mUser;
 };

@@ -1,22 +1,21 @@
 // Draws every gallery page in a headless window and in an X11 window on a private
 // Xvfb, writes each as a PNG under Tests/artifacts/controls/gallery/<backend>/ to look
-// at, and checks that the X window shows what the page drew. The X11 cases skip when
-// no X server can be started.
+// at, and checks that the X window shows what the page drew.
 #include "Gallery/GalleryPages.h"
 
 #include <AppKit/AppKit.h>
 
-#include <chrono>
+#include <TestSupport/AppEvents.h>
+#include <TestSupport/PrivateXServer.h>
+
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "support/PrivateXServer.h" // last: it brings Xlib
-
 namespace {
 
-::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer);
+::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer(800, 600));
 
 std::filesystem::path ArtifactFolder(const char* backend)
 {
@@ -49,22 +48,18 @@ std::vector<std::uint32_t> Pixels(NSWindow* window, NSSize size)
     return pixels;
 }
 
-void Pump(double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        NSAutoreleaseScope scope;
-        if (NSEvent* e = NSApp->nextEventMatchingMask(NSAnyEventMask, NSDate::dateWithTimeIntervalSinceNow(0.02), nil, YES))
-            NSApp->sendEvent(e);
-    }
-}
-
 using GalleryCase = std::tuple<std::size_t, NSWindowBackendKind>;
 
 class Gallery : public ::testing::TestWithParam<GalleryCase> {
 protected:
     void SetUp() override { NSApplicationLoad(); }
-    void TearDown() override { NSApplication::setWindowBackend(NSWindowBackendKind::Headless); }
+    void TearDown() override
+    {
+        NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
+        if (PrivateXServer::Running()) {
+            EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        }
+    }
     NSAutoreleaseScope pool;
 };
 
@@ -72,7 +67,7 @@ TEST_P(Gallery, DrawsThePageAndTheWindowShowsIt)
 {
     const auto [index, backend] = GetParam();
     const GalleryPages::Entry& entry = GalleryPages::all()[index];
-    if (backend == NSWindowBackendKind::X11 && !PrivateXServer::ready()) GTEST_SKIP() << "no X server could be started";
+    if (backend == NSWindowBackendKind::X11) TK_NEEDS_X_SERVER();
 
     NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
     NSWindow* reference = ShowPage(entry);
@@ -92,29 +87,23 @@ TEST_P(Gallery, DrawsThePageAndTheWindowShowsIt)
     NSApplication::setWindowBackend(NSWindowBackendKind::X11);
     NSWindow* window = ShowPage(entry);
     ASSERT_TRUE(window->isX11Window());
-    Pump(0.3);
+    PumpEvents(0.3);
     window->display();
-    Pump(0.2);
+    PumpEvents(0.2);
     const auto file = ArtifactFolder("x11") / (entry.name + ".png");
     EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(file.string())));
     EXPECT_EQ(Pixels(window, entry.size), drawn) << "the X11 window's drawing differs from the headless one";
-    // And the X server shows what the window holds.
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XSync(display, False);
+    // And the X server shows what the window holds, once the toolkit's drawing has
+    // reached it (the pointer's place is a round trip on the toolkit's connection).
+    window->mouseLocationOutsideOfEventStream();
     const int width = static_cast<int>(entry.size.width), height = static_cast<int>(entry.size.height);
-    XImage* image = XGetImage(display, static_cast<Window>(window->nativeWindowID()), 0, 0,
-                              static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
+    const XWindowPixels shown = PrivateXServer::ReadWindow(window->nativeWindowID(), 0, 0, width, height);
+    ASSERT_EQ(shown.problem, "");
     std::size_t differences = 0;
     for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x) {
-            const auto shown = static_cast<std::uint32_t>(XGetPixel(image, x, row)) & 0xFFFFFF;
-            differences += shown != drawn[static_cast<std::size_t>((height - 1 - row) * width + x)];
-        }
+        for (int x = 0; x < width; ++x)
+            differences += shown.at(x, row) != drawn[static_cast<std::size_t>((height - 1 - row) * width + x)];
     EXPECT_EQ(differences, 0u);
-    XDestroyImage(image);
-    XCloseDisplay(display);
     window->close();
     window->release();
 }

@@ -1,33 +1,15 @@
 // A headless window of 200 × 200 points, made key and shown, with an autorelease
-// pool, for the control tests; and a target that writes down each action it gets.
+// pool and an action log, for the control tests: controls placed in it are aimed at
+// the log, and points and pixels can be given in a control's own coordinates.
 #pragma once
 
-#include "TaVo_BaseControl.h"
+#include "support/ActionLog.h"
+#include "support/Pixels.h"
 
 #include <AppKit/AppKit.h>
 #include <AppKit/TkEventDriver.h>
 
 #include <gtest/gtest.h>
-
-#include <vector>
-
-// Receives "changed:" and notes the sender's gesture code (as the controllers read
-// it, inside the action) and what the test asks to note with it.
-class ActionRecorder : public NSSubclass<ActionRecorder, NSObject> {
-public:
-    static NSClassTable<ActionRecorder> classTable()
-    {
-        return {.methods = {{"changed:", &ActionRecorder::changed}}};
-    }
-    void changed(id sender)
-    {
-        auto* control = dynamic_cast<TaVo_BaseControl*>(sender);
-        codes.push_back(control ? control->getAutomationGesture() : 99u);
-        values.push_back(control ? control->floatValue() : -1.0f);
-    }
-    std::vector<AutomationGesture> codes;
-    std::vector<float> values;
-};
 
 class ControlWindowTest : public ::testing::Test {
 protected:
@@ -40,26 +22,41 @@ protected:
                                                         NSBackingStoreBuffered, NO);
         window->setReleasedWhenClosed(NO);
         window->makeKeyAndOrderFront(nil);
-        recorder = ActionRecorder::allocInit();
+        log = ActionLog::allocInit();
     }
     void TearDown() override
     {
         window->close();
         window->release();
-        recorder->release();
+        log->release();
         pool->release();
     }
-    // Puts a control (owned by the caller until now) into the window, aimed at the recorder.
+    // Puts a control (owned by the caller until now) into the window, aimed at the log.
     template <class Control> Control* place(Control* control)
     {
         window->contentView()->addSubview(control);
         control->release();
-        control->setTarget(recorder);
-        control->setAction(sel("changed:"));
+        log->listenTo(control);
         return control;
+    }
+    // A new control of the frame in the window, aimed at the log, once the run loop
+    // has had its turn.
+    template <class Control> Control* make(NSRect frame)
+    {
+        auto* control = place(static_cast<Control*>(Control::alloc()->initWithFrame(frame)));
+        TkEventDriver::runLoop();
+        return control;
+    }
+    // A point of view's coordinates in the window's.
+    NSPoint in(NSView* view, double x, double y) const { return view->convertPointToView(NSMakePoint(x, y), nil); }
+    // The window pixel that covers the point of view's coordinates, after a display.
+    std::uint32_t pixel(NSView* view, double x, double y)
+    {
+        window->display();
+        return PixelCovering(view, x, y);
     }
 
     NSAutoreleasePool* pool = nullptr;
     NSWindow* window = nil;
-    ActionRecorder* recorder = nil;
+    ActionLog* log = nil;
 };

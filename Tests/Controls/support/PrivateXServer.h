@@ -1,8 +1,9 @@
 // A private X server for the test programs that show windows: Xvfb on a display it
 // chooses itself (-displayfd), so that programs running side by side never share one,
 // started once per program with -noreset and stopped at its end. When it cannot be
-// started the X11 cases skip. Kept in this one place so that it can give way to the
-// project's shared harness.
+// started the X11 cases skip. The control tests have moved to the shared harness
+// (TestSupport/PrivateXServer.h); this copy stays only for the tkhost edit program that
+// still includes it from here, and goes when that program moves too.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -16,6 +16,8 @@
 #include <Host/StatusName.h>
 #include <Host/StreamFormat.h>
 
+#include <TestSupport/StatusChecks.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,17 +38,6 @@ extern "C" inline OSStatus TestTarvokinelleEntry(ComponentParameters* params, vo
 {
     return AUComponentEntry<TestTarvokinelle>(params, storage);
 }
-
-#define EXPECT_NOERR(expression)                                                                  \
-    do {                                                                                          \
-        const OSStatus tkStatus = (expression);                                                   \
-        EXPECT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);     \
-    } while (0)
-#define ASSERT_NOERR(expression)                                                                  \
-    do {                                                                                          \
-        const OSStatus tkStatus = (expression);                                                   \
-        ASSERT_EQ(tkStatus, noErr) << #expression << ": " << Host::DescribeStatus(tkStatus);     \
-    } while (0)
 
 class InstrumentFixture : public ::testing::Test {
 protected:

@@ -2,12 +2,15 @@
 // property-change and parameter announcements, temporary folders and file URLs.
 #pragma once
 
+#include "CFStringText.h"
 #include "TarvokinelleProperties.h"
 
 #include <AudioToolbox/AudioUnitUtilities.h>
 #include <CoreFoundation/CFPlatform.h>
 #include <CoreFoundation/CFRef.h>
 #include <Host/AudioUnitInstance.h>
+
+#include <TestSupport/StatusChecks.h>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +39,18 @@ template <class T> OSStatus Get(Host::AudioUnitInstance& instance, AudioUnitProp
     return instance.GetProperty(id, scope, 0, &value, &size);
 }
 
-inline std::string Text(CFStringRef string)
+// The kit's name and a pad's name as the editor reads them.
+inline std::string KitName(Host::AudioUnitInstance& instance)
 {
-    return string ? CFPlatform::ToStdString(string) : std::string("<null>");
+    CFStringRef name = nullptr;
+    EXPECT_NOERR(Get(instance, kProperty_KitName, name));
+    return Text(name);
+}
+inline std::string PadName(Host::AudioUnitInstance& instance, SInt32 pad)
+{
+    PV_PadNameProperty request{pad, nullptr};
+    EXPECT_NOERR(Get(instance, kProperty_PartName, request));
+    return Text(request.mNameString);
 }
 
 inline CFRef<CFStringRef> String(const std::string& text)
