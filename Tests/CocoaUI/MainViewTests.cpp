@@ -241,11 +241,14 @@ TEST_F(MainView, MetersAndPadFlashesFollowTheRenderedSoundAndFallBack)
     const int dark = Brightness(window->pixelAtPoint(padMiddle));
 
     // Pad 1 (note 36) plays: its strip's meter and the master meter rise, the others
-    // stay silent; its pad button and the edited pad's flash.
+    // stay silent; its pad button and the edited pad's flash. The poll the meter timer
+    // makes is made here directly, before the run loop turns again: a busy machine that
+    // late-fires two polls in one turn would otherwise show the flash come and go unseen.
     PlayPad(36);
     Render(20);
     ASSERT_EQ(instrument->MIDIEvent(0x80, 36, 0, 0), noErr);
-    ASSERT_TRUE(RunLoopUntil([&] { return pad1->integerValue() == 1; }));
+    view->refreshMeterViaTimer(nil);
+    EXPECT_EQ(pad1->integerValue(), 1);
     window->display();
     EXPECT_GT(Brightness(window->pixelAtPoint(padMiddle)), dark + 30) << "the pad lights up";
     EXPECT_EQ(edited->integerValue(), 1) << "the edited pad is pad 1";
@@ -253,11 +256,13 @@ TEST_F(MainView, MetersAndPadFlashesFollowTheRenderedSoundAndFallBack)
     EXPECT_EQ(StripControl<TaVo_PadTriggerButton>(2, "trigger")->integerValue(), 0);
     TaVo_Meter* meter1 = StripControl<TaVo_Meter>(0, "meter");
     TaVo_Meter* master = Control<TaVo_Meter>("globalMeter");
-    ASSERT_TRUE(RunLoopUntil([&] { return meter1->amp1() > 0.05f && master->amp1() > 0.05f; }));
+    EXPECT_GT(meter1->amp1(), 0.05f);
+    EXPECT_GT(master->amp1(), 0.05f);
     EXPECT_EQ(StripControl<TaVo_Meter>(1, "meter")->amp1(), 0.0f);
     EXPECT_EQ(StripControl<TaVo_Meter>(2, "meter")->amp2(), 0.0f);
 
-    // The flash goes out at the next polls, without a new note.
+    // From here on the editor's own timer polls: the flash goes out without a new note,
+    // and the meters fall back.
     ASSERT_TRUE(RunLoopUntil([&] { return pad1->integerValue() == 0; }));
     RunLoopFor(0.25);
     window->display();

@@ -205,6 +205,18 @@ inline std::vector<std::string> FileLines(const fs::path& path)
     return lines;
 }
 
+// What each line of an edit trace records, without its time: "begin 4", "param 4",
+// "property 0x10040" (lines with fewer words are left out).
+inline std::vector<std::string> TracedEvents(const fs::path& trace)
+{
+    std::vector<std::string> events;
+    for (const std::string& line : FileLines(trace)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
+    }
+    return events;
+}
+
 // A written PNG: its size and the colour of one pixel (x, y from the top left).
 struct Picture {
     std::size_t width = 0;

@@ -4,6 +4,7 @@
 // pad strip's slider with xdotool reaches the instrument and the trace; the demo loop
 // moves the meters on the screen; closing the window ends the run with the state saved.
 #include "EditSession.h"
+#include "WindowManagerClose.h"
 
 #include <TestSupport/PrivateXServer.h>
 
@@ -68,7 +69,9 @@ protected:
     void TearDown() override
     {
         if (display) XCloseDisplay(display);
-        if (PrivateXServer::Running()) EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        if (PrivateXServer::Running()) {
+            EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        }
     }
     // Waits for the editor's window to be mapped; a guard against a hang, not a measure.
     Window AwaitWindow()
@@ -161,16 +164,7 @@ TEST_F(TkhostEditX11, TheEditorInAWindowFollowsTheControlChannelTheMouseAndTheSo
     EXPECT_EQ(picture.width, static_cast<std::size_t>(kEditorWidth));
     EXPECT_EQ(picture.height, static_cast<std::size_t>(kEditorHeight));
 
-    // The window manager's close (none runs here: the message it would send).
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
+    SendWindowManagerClose(display, window);
     EXPECT_EQ(edit.Line(), "(no answer)") << "the program ends without a command";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
