@@ -121,21 +121,31 @@ protected:
         EditorFixture::TearDown();
     }
 
+    // The main view's box a page is shown in, and the tab that shows it.
+    enum class Box { Modulations, Effects, Models };
     struct PageOutlets {
         const char* page;
         const char* controller;
-        void (Tarvokinelle_View::*show)(NSInteger);
+        Box box;
         NSInteger tab;
     };
+    static void ShowTab(Tarvokinelle_View* main, Box box, NSInteger tab)
+    {
+        switch (box) {
+        case Box::Modulations: main->selectModulationsTab(tab); break;
+        case Box::Effects: main->selectEffectsTab(tab); break;
+        case Box::Models: main->selectModelsTab(tab); break;
+        }
+    }
     static PageOutlets OutletsOf(const std::string& name)
     {
-        if (name == "Envelope") return {"mEnv1View", "mEnv1Controller", &Tarvokinelle_View::selectModulationsTab, 0};
-        if (name == "LFO") return {"mLFO1View", "mLFO1Controller", &Tarvokinelle_View::selectModulationsTab, 1};
-        if (name == "Distortion") return {"mDistortionView", "mDistortionController", &Tarvokinelle_View::selectEffectsTab, 0};
-        if (name == "Filter") return {"mFilterView", "mFilterController", &Tarvokinelle_View::selectEffectsTab, 1};
-        if (name == "BassDrum") return {"mBassDrumView", "mBassDrumCtrl", &Tarvokinelle_View::selectModelsTab, 0};
-        if (name == "WoodDrum") return {"mWoodDrumView", "mWoodDrumCtrl", &Tarvokinelle_View::selectModelsTab, 1};
-        return {"mElectroHiHatView", "mElectroHiHatCtrl", &Tarvokinelle_View::selectModelsTab, 2};
+        if (name == "Envelope") return {"mEnv1View", "mEnv1Controller", Box::Modulations, 0};
+        if (name == "LFO") return {"mLFO1View", "mLFO1Controller", Box::Modulations, 1};
+        if (name == "Distortion") return {"mDistortionView", "mDistortionController", Box::Effects, 0};
+        if (name == "Filter") return {"mFilterView", "mFilterController", Box::Effects, 1};
+        if (name == "BassDrum") return {"mBassDrumView", "mBassDrumCtrl", Box::Models, 0};
+        if (name == "WoodDrum") return {"mWoodDrumView", "mWoodDrumCtrl", Box::Models, 1};
+        return {"mElectroHiHatView", "mElectroHiHatCtrl", Box::Models, 2};
     }
 
     // Opens the editor and shows the page of a section ("Envelope", "LFO", "Distortion",
@@ -145,14 +155,14 @@ protected:
         const PageOutlets outlets = OutletsOf(name);
         // A model page is the edited pad's when the pad plays that model: the main view
         // hands the model's values to it alone.
-        if (outlets.show == &Tarvokinelle_View::selectModelsTab) Set(0, static_cast<float>(outlets.tab));
+        if (outlets.box == Box::Models) Set(0, static_cast<float>(outlets.tab));
         OpenEditor();
         ASSERT_NE(view, nil);
         page = Outlet<NSView>(view, outlets.page);
         controller = Outlet<TaVo_ControllerClass>(view, outlets.controller);
         ASSERT_NE(page, nil) << name;
         ASSERT_NE(controller, nil) << name;
-        (view->*outlets.show)(outlets.tab);
+        ShowTab(view, outlets.box, outlets.tab);
         ASSERT_NE(page->window(), nil) << "the page is shown";
         ShowPad(0);
     }
