@@ -24,24 +24,24 @@ protected:
         Load("Envelope");
         env = dynamic_cast<TaVo_Env1Controller*>(controller);
         ASSERT_NE(env, nil);
-        view = Control<TaVo_LineView>("envelopeView");
-        ASSERT_NE(view, nil);
+        segmentEditor = Control<TaVo_LineView>("envelopeView");
+        ASSERT_NE(segmentEditor, nil);
     }
     // Where a press grabs point j of the segment editor: the view's grab rule, in its
     // own coordinates (the curve's box is the view inset by the handles' radius).
     NSPoint PointOfEditor(UInt32 j)
     {
-        const double W = view->bounds().size.width - 8, H = view->bounds().size.height - 8;
+        const double W = segmentEditor->bounds().size.width - 8, H = segmentEditor->bounds().size.height - 8;
         double x = 0;
-        for (UInt32 k = 0; k < j; ++k) x += std::trunc(W * view->timeForSegment(k) / view->numSegments());
-        if (view->mode() == 2 && j == view->numSegments()) x = W;
-        return NSMakePoint(x, std::trunc(H * view->valueForPoint(j)));
+        for (UInt32 k = 0; k < j; ++k) x += std::trunc(W * segmentEditor->timeForSegment(k) / segmentEditor->numSegments());
+        if (segmentEditor->mode() == 2 && j == segmentEditor->numSegments()) x = W;
+        return NSMakePoint(x, std::trunc(H * segmentEditor->valueForPoint(j)));
     }
     std::string Shown(const char* field) { return FieldText(field); }
     std::string DisplayOf(UInt32 index, float value) { return SectionTest::DisplayOf(standard, index, value, false); }
 
     TaVo_Env1Controller* env = nil;
-    TaVo_LineView* view = nil;
+    TaVo_LineView* segmentEditor = nil;
 };
 
 TEST_F(EnvelopeTest, EveryControlSendsToTheSelectedEnvelopeOfTheEditedPad)
@@ -85,7 +85,7 @@ TEST_F(EnvelopeTest, DraggingTheSustainPointSendsTheLevelThenTheDecayEachAsItsOw
 {
     // The editor's last edit was the attack's; the press must open the sustain's gestures.
     ParameterEvents events(unit, {14, 15, 16, 17});
-    Drag(view, PointOfEditor(2), 10, -15);
+    Drag(segmentEditor, PointOfEditor(2), 10, -15);
     const auto heard = events.Take();
     // Each step: the level, then the decay; the press opens both, the release closes both.
     ASSERT_GE(heard.size(), 8u);
@@ -99,10 +99,10 @@ TEST_F(EnvelopeTest, DraggingTheSustainPointSendsTheLevelThenTheDecayEachAsItsOw
         EXPECT_EQ(heard[i], Value(16));
         EXPECT_EQ(heard[i + 1], Value(15));
     }
-    EXPECT_FLOAT_EQ(Get(16), standard->map(16, view->valueForPoint(2)));
-    EXPECT_FLOAT_EQ(Get(15), standard->map(15, view->timeForSegment(1)));
-    EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("sustainBox")->linearValue(), view->valueForPoint(2));
-    EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("decayBox")->linearValue(), view->timeForSegment(1));
+    EXPECT_FLOAT_EQ(Get(16), standard->map(16, segmentEditor->valueForPoint(2)));
+    EXPECT_FLOAT_EQ(Get(15), standard->map(15, segmentEditor->timeForSegment(1)));
+    EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("sustainBox")->linearValue(), segmentEditor->valueForPoint(2));
+    EXPECT_FLOAT_EQ(Control<TaVo_NumberField>("decayBox")->linearValue(), segmentEditor->timeForSegment(1));
 }
 
 TEST_F(EnvelopeTest, DraggingThePitchEnvelopesFirstPointSendsItsAttackAndRatio)
@@ -110,12 +110,12 @@ TEST_F(EnvelopeTest, DraggingThePitchEnvelopesFirstPointSendsItsAttackAndRatio)
     env->setSelectedEnv(2);
     ShowPad(1);
     ParameterEvents events(unit, ParameterEvents::AllPads(14, 37));
-    Drag(view, PointOfEditor(1), 20, -20);
+    Drag(segmentEditor, PointOfEditor(1), 20, -20);
     const auto values = ParameterEvents::ValuesOf(events.Take());
     ASSERT_GE(values.size(), 2u);
     EXPECT_EQ(values[0], 99u + 30) << "Env3 Attack Time";
     EXPECT_EQ(values[1], 99u + 31) << "Env3 Ratio";
-    EXPECT_FLOAT_EQ(Get(99 + 31), standard->map(31, view->valueForPoint(1)));
+    EXPECT_FLOAT_EQ(Get(99 + 31), standard->map(31, segmentEditor->valueForPoint(1)));
 }
 
 TEST_F(EnvelopeTest, TheCurveSlidersEndsSendTheTablesEndsAndBendTheCurve)
@@ -124,14 +124,14 @@ TEST_F(EnvelopeTest, TheCurveSlidersEndsSendTheTablesEndsAndBendTheCurve)
     Drag(attack, NSMakePoint(8, 60), 0, -400);
     EXPECT_EQ(attack->floatValue(), 0.0f);
     EXPECT_FLOAT_EQ(Get(18), 4.0f) << "the slider's bottom is the table's maximum";
-    EXPECT_FLOAT_EQ(view->curveForSegment(0), 4.0f);
+    EXPECT_FLOAT_EQ(segmentEditor->curveForSegment(0), 4.0f);
     Drag(attack, NSMakePoint(8, 60), 0, 400);
     EXPECT_FLOAT_EQ(Get(18), -4.0f);
     auto* release = Control<TaVo_TriangleSlider>("releaseCurve");
     Drag(release, NSMakePoint(8, 60), 0, 400);
     EXPECT_FLOAT_EQ(Get(19), 8.0f);
-    EXPECT_FLOAT_EQ(view->curveForSegment(1), 4.0f) << "half on each of the two segments";
-    EXPECT_FLOAT_EQ(view->curveForSegment(2), 4.0f);
+    EXPECT_FLOAT_EQ(segmentEditor->curveForSegment(1), 4.0f) << "half on each of the two segments";
+    EXPECT_FLOAT_EQ(segmentEditor->curveForSegment(2), 4.0f);
 }
 
 TEST_F(EnvelopeTest, AHostsChangeShowsOnlyWhileItsEnvelopeIsSelected)
@@ -142,11 +142,11 @@ TEST_F(EnvelopeTest, AHostsChangeShowsOnlyWhileItsEnvelopeIsSelected)
     HostSets(198 + 24, 0.6f); // Env2 Sustain Level
     Deliver();
     EXPECT_EQ(Shown("sustainBox"), DisplayOf(24, 0.6f)) << "the selected envelope follows";
-    EXPECT_FLOAT_EQ(view->valueForPoint(2), standard->unmap(24, 0.6f));
+    EXPECT_FLOAT_EQ(segmentEditor->valueForPoint(2), standard->unmap(24, 0.6f));
     EXPECT_NE(Shown("attackBox"), DisplayOf(14, 0.5f)) << "Env1 is not shown";
     env->setSelectedEnv(0);
     EXPECT_EQ(Shown("attackBox"), DisplayOf(14, 0.5f));
-    EXPECT_FLOAT_EQ(view->timeForSegment(0), standard->unmap(14, 0.5f));
+    EXPECT_FLOAT_EQ(segmentEditor->timeForSegment(0), standard->unmap(14, 0.5f));
     // Another pad's change reaches no control.
     HostSets(14, 2.0f);
     Deliver();
@@ -156,7 +156,7 @@ TEST_F(EnvelopeTest, AHostsChangeShowsOnlyWhileItsEnvelopeIsSelected)
     HostSets(198 + 21, 0.0f);
     Deliver();
     EXPECT_FLOAT_EQ(Control<TaVo_TriangleSlider>("attackCurve")->floatValue(), 1.0f - standard->unmap(18, -2.0f));
-    EXPECT_FLOAT_EQ(view->curveForSegment(0), -2.0f);
+    EXPECT_FLOAT_EQ(segmentEditor->curveForSegment(0), -2.0f);
     EXPECT_EQ(Control<TaVo_CheckButton>("expMode")->integerValue(), 0);
 }
 
@@ -165,17 +165,17 @@ TEST_F(EnvelopeTest, TheSelectorShowsThePitchEnvelopeWithItsOwnLayoutAndCaptions
     Set(31, 0.25f); // Env3 Ratio of pad 1
     Choose(Control<TaVo_PopUpButton>("envSelector"), "Pitch Envelope");
     EXPECT_EQ(env->selectedEnv(), 2);
-    EXPECT_EQ(view->mode(), 2u);
+    EXPECT_EQ(segmentEditor->mode(), 2u);
     EXPECT_EQ(Control<TaVo_ControlLabel>("label2")->stringValue()->stdString(), "Ratio");
     EXPECT_EQ(Control<TaVo_ControlLabel>("label3")->stringValue()->stdString(), "Decay");
     EXPECT_EQ(Control<TaVo_ControlLabel>("label4")->stringValue()->stdString(), "Bend");
     EXPECT_EQ(Shown("decayBox"), DisplayOf(31, 0.25f)) << "the second field shows the ratio";
-    EXPECT_FLOAT_EQ(view->valueForPoint(1), standard->unmap(31, 0.25f));
+    EXPECT_FLOAT_EQ(segmentEditor->valueForPoint(1), standard->unmap(31, 0.25f));
     Shot("Envelope-pitch");
     // The main view's menu selects too, and the selector follows it.
     env->setSelectedEnv(1);
     EXPECT_EQ(Control<TaVo_PopUpButton>("envSelector")->indexOfSelectedItem(), 1);
-    EXPECT_EQ(view->mode(), 1u);
+    EXPECT_EQ(segmentEditor->mode(), 1u);
     EXPECT_EQ(Control<TaVo_ControlLabel>("label2")->stringValue()->stdString(), "Decay");
 }
 
