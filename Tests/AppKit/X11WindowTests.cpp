@@ -117,17 +117,29 @@ TEST_P(LoadedPanel, WhatTheWindowDrawsShowsOnTheScreen)
     EXPECT_EQ(shown.at(0, 0), 0x20C040u);
 }
 
-TEST(X11WindowPlace, AWindowThatChangesSizeKeepsItsBottomLeftCorner)
+// A window made at (120, 200), 100 x 50, that then takes a new content size.
+struct Growth {
+    const char* name;
+    int width;
+    int height;
+    int bottom; // the bottom edge above the screen's, in pixels, once shown
+};
+
+void PrintTo(const Growth& g, std::ostream* os) { *os << g.name; }
+
+class X11WindowPlace : public ::testing::TestWithParam<Growth> {};
+
+TEST_P(X11WindowPlace, AWindowThatChangesSizeKeepsItsBottomLeftCornerAndItsTopOnTheScreen)
 {
     TK_NEEDS_X_SERVER();
+    const Growth& g = GetParam();
     NSAutoreleaseScope pool;
     NSApplication::setWindowBackend(NSWindowBackendKind::X11);
     auto* window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
         NSMakeRect(120, 200, 100, 50), NSTitledWindowMask, NSBackingStoreBuffered, NO));
     window->setReleasedWhenClosed(NO);
     ASSERT_TRUE(window->isX11Window());
-    // Taller than the room above the corner's first top edge allows when growing down.
-    window->setContentSize(NSMakeSize(300, 240));
+    window->setContentSize(NSMakeSize(g.width, g.height));
     window->orderFront(nil);
     window->mouseLocationOutsideOfEventStream(); // a round trip: the server has the new place
     Display* display = XOpenDisplay(nullptr);
@@ -140,14 +152,28 @@ TEST(X11WindowPlace, AWindowThatChangesSizeKeepsItsBottomLeftCorner)
     XGetWindowAttributes(display, window->nativeWindowID(), &attributes);
     XCloseDisplay(display);
     EXPECT_EQ(x, 120);
-    EXPECT_EQ(kScreenHeight - (top + attributes.height), 200) << "the bottom edge stays 200 above the screen's";
-    EXPECT_EQ(attributes.width, 300);
-    EXPECT_EQ(attributes.height, 240);
-    EXPECT_TRUE(NSEqualRects(window->frame(), NSMakeRect(120, 200, 300, 240)));
+    EXPECT_EQ(kScreenHeight - (top + attributes.height), g.bottom);
+    EXPECT_GE(top, 0) << "the top edge is on the screen";
+    EXPECT_EQ(attributes.width, g.width);
+    EXPECT_EQ(attributes.height, g.height);
+    EXPECT_TRUE(NSEqualRects(window->frame(), NSMakeRect(120, 200, g.width, g.height)));
     window->close();
     window->release();
     NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    X11Window, X11WindowPlace,
+    ::testing::Values(
+        // Taller than the room below the first top edge: it grows up from its corner.
+        Growth{"WithRoomAboveItGrowsUp", 300, 240, 200},
+        // Its top just reaches the screen's.
+        Growth{"ToTheTopOfTheScreen", 300, 280, 200},
+        // Taller than the room above its corner: its top edge stops at the screen's.
+        Growth{"PastTheTopItMovesDown", 500, 400, kScreenHeight - 400},
+        // Taller than the screen: its top edge is the screen's, its bottom goes below.
+        Growth{"TallerThanTheScreen", 300, kScreenHeight + 60, -60}),
+    [](const ::testing::TestParamInfo<Growth>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoadedPanel, ::testing::Values(Backend::Headless, Backend::X11),
                          [](const ::testing::TestParamInfo<Backend>& info) {

@@ -157,6 +157,21 @@ protected:
         return view->CreateView(instrument->Unit(), window->Window(), nullptr, {0, 0}, {400, 300}, &pane);
     }
 
+    // One create and close round's end, the way the round number picks: the panel's
+    // close box, the host window's, or the host closing the view component first; then
+    // the view component and the window go, and the run loop takes what they left.
+    void EndRound(int round)
+    {
+        switch (round % 3) {
+        case 0: ThePanel()->performClose(nil); break;
+        case 1: window->RequestClose(); break;
+        default: break;
+        }
+        view.reset();
+        window.reset();
+        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, true);
+    }
+
     CGFloat HostAlpha() const
     {
         CGFloat alpha = -1;

@@ -177,14 +177,7 @@ TEST_F(CarbonViewComponent, RepeatedOpeningAndClosingLeavesNothingBehind)
         window->Show();
         window->Hide();
         window->Show();
-        switch (round % 3) {
-        case 0: ThePanel()->performClose(nil); break; // the panel's close box
-        case 1: window->RequestClose(); break;        // the host's
-        default: break;                               // the host closes the view component first
-        }
-        view.reset();
-        window.reset();
-        CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, true);
+        EndRound(round);
     };
     const int requests = EditorCounts().viewRequests;
     cycle(0); // the first loads the view component and the editor for good

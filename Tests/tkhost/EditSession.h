@@ -192,6 +192,20 @@ inline std::vector<std::vector<std::string>> ViewsOfClass(const std::vector<std:
     }
     return found;
 }
+// The instrument's own editor: its size, and the meters of a views answer of it (three
+// pads' and the master's, the master last), once its view is seen to come first at its
+// size.
+inline constexpr int kRealEditorWidth = 1184;
+inline constexpr int kRealEditorHeight = 712;
+inline std::vector<std::vector<std::string>> RealEditorMeters(const std::vector<std::string>& views)
+{
+    EXPECT_FALSE(views.empty());
+    if (!views.empty()) {
+        EXPECT_EQ(views.front(), "0 Tarvokinelle_View 0 0 " + std::to_string(kRealEditorWidth) + " " +
+                                     std::to_string(kRealEditorHeight) + " shown");
+    }
+    return ViewsOfClass(views, "TaVo_Meter");
+}
 inline long BoundParameter(const std::vector<std::string>& view)
 {
     return view.size() >= 9 && view[7] == "param" ? std::stol(view[8]) : -1;

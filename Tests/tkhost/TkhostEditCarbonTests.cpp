@@ -114,6 +114,67 @@ TEST_F(TkhostEditCarbon, ThePanelFollowsTheHostWindowItsEditorMovesAndCloseEndsT
         << "the editor's sends, none of the host's";
 }
 
+// With the instrument of the build tree its own editor is the panel's: at its size, its
+// controls among the views, hidden and shown with the host window, its meters moving
+// while the demo loops, and the close leaving nothing to complain about.
+TEST_F(TkhostEditCarbon, TheRealEditorFillsThePanelFollowsTheHostWindowAndMovesItsMeters)
+{
+    const fs::path state = StandInScratch() / "carbon-real-state.plist";
+    EditSession edit({"--carbon", "--headless", "--control", "--audio", "none", "--state-out", state.string()},
+                     "carbon-real", RealComponent());
+    ASSERT_TRUE(edit.Started());
+    EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << edit.ErrorOutput();
+    const std::string started = edit.ErrorOutput();
+    EXPECT_NE(started.find("editor: Tarvokinelle_View 1184x712 in the floating panel of "), std::string::npos)
+        << started;
+    EXPECT_NE(started.find("TarvokinelleCarbon.component beside its host window, off screen (headless)\n"),
+              std::string::npos)
+        << started;
+
+    const std::vector<std::string> views = edit.AskBlock("views");
+    const auto meters = RealEditorMeters(views);
+    ASSERT_EQ(meters.size(), 4u) << edit.ErrorOutput();
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
+        EXPECT_EQ(edit.AskBlock("views"), views) << "the hidden panel keeps the same editor";
+        EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
+    }
+    EXPECT_EQ(edit.AskBlock("views"), views) << "shown again, the same editor";
+
+    // The editor's timer polls the meters while the demo loops: each meter's pixels
+    // change from shot to shot of the panel.
+    std::vector<fs::path> shots;
+    for (int shot = 0; shot < 6; ++shot) {
+        shots.push_back(StandInScratch() / ("carbon-real-meters-" + std::to_string(shot) + ".png"));
+        EXPECT_EQ(edit.Ask("wait 0.3"), "ok");
+        EXPECT_EQ(edit.Ask("shot " + shots.back().string()), "ok");
+    }
+    const Picture picture = ReadPicture(shots.back(), 0, 0);
+    EXPECT_EQ(picture.width, static_cast<std::size_t>(kRealEditorWidth));
+    EXPECT_EQ(picture.height, static_cast<std::size_t>(kRealEditorHeight));
+    for (const auto& meter : meters) {
+        long moves = 0;
+        for (std::size_t i = 1; i < shots.size(); ++i)
+            moves += DifferingPixels(shots[i - 1], shots[i], std::stoi(meter[2]), std::stoi(meter[3]),
+                                     std::stoi(meter[4]), std::stoi(meter[5])) > 0;
+        EXPECT_GE(moves, 2) << "the meter at " << meter[2] << "," << meter[3];
+    }
+    const fs::path artifacts = fs::path(TK_BINARY_DIR) / "Tests" / "artifacts" / "tkhost";
+    fs::create_directories(artifacts);
+    EXPECT_EQ(edit.Ask("shot " + (artifacts / "edit-carbon-real-headless.png").string()), "ok");
+
+    EXPECT_EQ(edit.Ask("close"), "ok");
+    EXPECT_EQ(edit.Line(), "(no answer)") << "nothing runs after the close";
+    EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
+    EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
+    // After the start-up lines only the save (a leak checker may add its summary).
+    const std::string after = edit.ErrorOutput().substr(started.size());
+    EXPECT_EQ(after.rfind("state saved -> " + state.string() + "\n", 0), 0u) << after;
+    EXPECT_EQ(after.find("rror"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Tarvokinelle:"), std::string::npos) << after;
+}
+
 TEST_F(TkhostEditCarbon, WithoutControlTheStartUpLinesGoOutAndQuitAfterEndsTheRun)
 {
     EditSession edit({"--carbon", "--headless", "--audio", "none", "--quit-after", "0.3"}, "carbon-timed");

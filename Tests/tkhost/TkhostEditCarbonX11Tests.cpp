@@ -1,9 +1,10 @@
-// tkhost edit --carbon on a private Xvfb, with the stand-in editor: the host window and
-// the panel both appear (the host window transparent, the panel the editor's size);
-// hide, show and close act on the host window and the panel follows; the panel's editor
-// moves its meter while the demo loops; closing the panel closes the host window and
-// ends the run.
+// tkhost edit --carbon on a private Xvfb, with the stand-in editor and with the
+// instrument's own: the host window and the panel both appear (the host window
+// transparent, the panel the editor's size); hide, show and close act on the host
+// window and the panel follows; the panel's editor moves its meters while the demo
+// loops; closing the panel closes the host window and ends the run.
 #include "CarbonLayout.h"
+#include "ScreenPixels.h"
 #include "StandInEditor.h"
 
 #include <TestSupport/PrivateXServer.h>
@@ -20,7 +21,9 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
+// A laptop's screen: room for the instrument's editor in its panel, but not above
+// where the panel's interface file places its bottom edge.
+constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 // The host window tkhost makes for the view (CarbonEditor.cpp).
 constexpr int kHostWindowWidth = 400;
@@ -115,6 +118,25 @@ protected:
         }
         return false;
     }
+    // hide and show, twice, each answered and seen on the screen.
+    void HideAndShowTwice(EditSession& edit) const
+    {
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
+            EXPECT_TRUE(AwaitBoth(false)) << round;
+            EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
+            EXPECT_TRUE(AwaitBoth(true)) << round;
+        }
+    }
+    // The top-left corner of a top-level window on the screen.
+    std::pair<int, int> Origin(Window window) const
+    {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
     Display* display = nullptr;
     CarbonEnvironment environment;
 };
@@ -168,12 +190,7 @@ TEST_F(TkhostEditCarbonX11, BothWindowsAppearFollowEachOtherAndThePanelsEditorMo
     EXPECT_EQ(host.opacity, 0ul) << "the host window is transparent";
     EXPECT_EQ(PrivateXServer::TakeErrors(), "");
 
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(edit.Ask("hide"), "host window hidden, panel hidden") << round;
-        EXPECT_TRUE(AwaitBoth(false)) << round;
-        EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << round;
-        EXPECT_TRUE(AwaitBoth(true)) << round;
-    }
+    HideAndShowTwice(edit);
     EXPECT_EQ(PanelAndHost().first.id, panel.id) << "the same panel each time";
 
     // The editor's timer polls the meters while the demo loops: the meter on the
@@ -209,6 +226,60 @@ TEST_F(TkhostEditCarbonX11, CloseClosesTheHostWindowAndThePanelWithIt)
     EXPECT_EQ(edit.Line(), "(no answer)");
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(AwaitBoth(false));
+}
+
+// The instrument's own editor in the panel: at its size and on the screen, hidden and
+// shown with the host window, its meters moving on the screen while the demo loops;
+// closing the panel closes the host window and ends the run.
+TEST_F(TkhostEditCarbonX11, TheRealEditorsPanelFollowsTheHostWindowAndItsMetersMoveOnTheScreen)
+{
+    const fs::path state = StandInScratch() / "carbon-x11-real-state.plist";
+    EditSession edit({"--carbon", "--control", "--audio", "none", "--state-out", state.string()}, "carbon-x11-real",
+                     RealComponent());
+    ASSERT_TRUE(edit.Started());
+    EXPECT_EQ(edit.Ask("show"), "host window shown, panel shown") << edit.ErrorOutput();
+    EXPECT_NE(edit.ErrorOutput().find("editor: Tarvokinelle_View 1184x712 in the floating panel of "),
+              std::string::npos)
+        << edit.ErrorOutput();
+    ASSERT_TRUE(AwaitBoth(true)) << edit.ErrorOutput();
+    const auto [panel, host] = PanelAndHost();
+    EXPECT_EQ(panel.width, kRealEditorWidth);
+    EXPECT_EQ(panel.height, kRealEditorHeight);
+    EXPECT_EQ(host.opacity, 0ul) << "the host window is transparent";
+    const auto [left, top] = Origin(panel.id);
+    EXPECT_TRUE(left >= 0 && top >= 0 && left + panel.width <= kScreenWidth && top + panel.height <= kScreenHeight)
+        << "the panel at " << left << "," << top << " is on the screen";
+
+    const std::vector<std::string> views = edit.AskBlock("views");
+    const auto meters = RealEditorMeters(views);
+    ASSERT_EQ(meters.size(), 4u) << edit.ErrorOutput();
+
+    HideAndShowTwice(edit);
+    EXPECT_EQ(PanelAndHost().first.id, panel.id) << "the same panel each time";
+    EXPECT_EQ(edit.AskBlock("views"), views) << "with the same editor";
+
+    // The master meter (the last), as the screen shows it, changes from look to look.
+    std::vector<XWindowPixels> master;
+    for (int look = 0; look < 5; ++look) {
+        EXPECT_EQ(edit.Ask("wait 0.25"), "ok");
+        master.push_back(Shown(panel.id, meters.back()));
+        EXPECT_EQ(master.back().problem, "");
+    }
+    long moves = 0;
+    for (std::size_t i = 1; i < master.size(); ++i) moves += Differing(master[i - 1], master[i]) > 0;
+    EXPECT_GE(moves, 2) << "the master meter moves on the screen";
+    const fs::path artifacts = fs::path(TK_BINARY_DIR) / "Tests" / "artifacts" / "tkhost";
+    fs::create_directories(artifacts);
+    WriteScreen(DefaultRootWindow(display), artifacts / "edit-carbon-real-screen-x11.png");
+    EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+
+    SendWindowManagerClose(display, panel.id);
+    EXPECT_EQ(edit.Line(), "(no answer)") << "the program ends without a command";
+    EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
+    EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
+    const auto [panelAfter, hostAfter] = PanelAndHost();
+    EXPECT_EQ(panelAfter.id, 0u);
+    EXPECT_EQ(hostAfter.id, 0u);
 }
 
 } // namespace

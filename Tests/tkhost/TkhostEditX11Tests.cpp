@@ -4,6 +4,7 @@
 // pad strip's slider with xdotool reaches the instrument and the trace; the demo loop
 // moves the meters on the screen; closing the window ends the run with the state saved.
 #include "EditSession.h"
+#include "ScreenPixels.h"
 #include "WindowManagerClose.h"
 
 #include <TestSupport/PrivateXServer.h>
@@ -42,21 +43,6 @@ Window EditorWindowOn(Display* display)
 }
 
 int RunCommand(const std::string& command) { return std::system(command.c_str()); }
-
-// What the screen shows of a view of a views answer.
-XWindowPixels Shown(Window window, const std::vector<std::string>& view)
-{
-    return PrivateXServer::ReadWindow(window, std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4]),
-                                      std::stoi(view[5]));
-}
-
-long Differing(const XWindowPixels& a, const XWindowPixels& b)
-{
-    if (!a.problem.empty() || !b.problem.empty() || a.pixels.size() != b.pixels.size()) return -1;
-    long differing = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
-    return differing;
-}
 
 class TkhostEditX11 : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <cairo-xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -158,14 +159,17 @@ public:
     NSWindow* owner() const noexcept { return mOwner; }
 
     // The window keeps its bottom left corner, where its frame places it: a window
-    // that grows reaches further up the screen, as it does for the platform.
+    // that grows reaches further up the screen, as it does for the platform. One that
+    // would reach past the top of the screen moves down until its top edge is the
+    // screen's, so that its title and the top of its content stay where they can be
+    // seen and dragged.
     void resize(int width, int height) override
     {
         const int oldHeight = this->height();
         WindowBackend::resize(width, height);
         if (!mWindow) return;
         Connection& c = TheConnection();
-        mTop += oldHeight - this->height();
+        mTop = std::max(mTop + oldHeight - this->height(), 0);
         setPlaceHints();
         XMoveResizeWindow(c.display, mWindow, mX, mTop, static_cast<unsigned>(this->width()),
                           static_cast<unsigned>(this->height()));
