@@ -10,23 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The gesture code the sending control set for this action; 0 for a control without one.
-AutomationGesture GestureOf(id sender)
-{
-    auto* control = dynamic_cast<TaVo_BaseControl*>(sender);
-    return control ? control->getAutomationGesture() : kGestureValueChange;
-}
-
-float PositionOf(id sender)
-{
-    auto* control = dynamic_cast<NSControl*>(sender);
-    return control ? control->floatValue() : 0.0f;
-}
-
-} // namespace
-
 NSClassTable<TaVo_AccentController> TaVo_AccentController::classTable()
 {
     return {.methods = {{"active:", &TaVo_AccentController::active},
@@ -59,30 +42,16 @@ void TaVo_AccentController::active(id sender)
                     kGestureBeginSetEnd);
 }
 
-void TaVo_AccentController::sliderMoved(UInt32 index, id sender, TaVo_NumberField* field)
+void TaVo_AccentController::threshold(id sender)
 {
-    updateParameter(index, kParameterAddressStandard, PositionOf(sender), GestureOf(sender), nil, field);
+    sliderMoved(kThresholdIndex, kParameterAddressStandard, sender, thresholdBoxField);
 }
-
-void TaVo_AccentController::fieldMoved(UInt32 index, id sender, NSControl* slider)
+void TaVo_AccentController::thresholdBox(id sender)
 {
-    updateParameter(index, kParameterAddressStandard, PositionOf(sender), GestureOf(sender), slider,
-                    dynamic_cast<TaVo_NumberField*>(sender));
+    fieldMoved(kThresholdIndex, kParameterAddressStandard, sender, thresholdSlider);
 }
-
-void TaVo_AccentController::threshold(id sender) { sliderMoved(kThresholdIndex, sender, thresholdBoxField); }
-void TaVo_AccentController::thresholdBox(id sender) { fieldMoved(kThresholdIndex, sender, thresholdSlider); }
-void TaVo_AccentController::accent(id sender) { sliderMoved(kDepthIndex, sender, accentBoxField); }
-void TaVo_AccentController::accentBox(id sender) { fieldMoved(kDepthIndex, sender, accentSlider); }
-
-void TaVo_AccentController::showSliderValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field)
-{
-    CFStringRef display = nullptr;
-    const float linear = paramMap ? paramMap->unmapParameter(index, value, &display) : 0.0f;
-    if (slider) slider->setFloatValue(linear);
-    showInNumberField(field, display, linear);
-    if (display) CFRelease(display);
-}
+void TaVo_AccentController::accent(id sender) { sliderMoved(kDepthIndex, kParameterAddressStandard, sender, accentBoxField); }
+void TaVo_AccentController::accentBox(id sender) { fieldMoved(kDepthIndex, kParameterAddressStandard, sender, accentSlider); }
 
 void TaVo_AccentController::refreshGUIWithParam(UInt32 index, Float32 value)
 {
@@ -92,10 +61,10 @@ void TaVo_AccentController::refreshGUIWithParam(UInt32 index, Float32 value)
         if (activeButton) activeButton->setIntegerValue(static_cast<NSInteger>(std::trunc(value)));
         break;
     case kThresholdIndex:
-        showSliderValue(index, value, thresholdSlider, thresholdBoxField);
+        showStandardValue(index, value, thresholdSlider, thresholdBoxField);
         break;
     case kDepthIndex:
-        showSliderValue(index, value, accentSlider, accentBoxField);
+        showStandardValue(index, value, accentSlider, accentBoxField);
         break;
     default:
         break;

@@ -32,11 +32,6 @@ private:
     static constexpr UInt32 kThresholdIndex = 12;
     static constexpr UInt32 kDepthIndex = 13;
 
-    // A slider and its field: the position goes out from whichever moved.
-    void sliderMoved(UInt32 index, id sender, TaVo_NumberField* field);
-    void fieldMoved(UInt32 index, id sender, NSControl* slider);
-    void showSliderValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field);
-
     TaVo_OnOffButton* activeButton = nil;     // outlet "active"
     TaVo_BarSlider* thresholdSlider = nil;    // outlet "threshold"
     TaVo_BarSlider* accentSlider = nil;       // outlet "accent"

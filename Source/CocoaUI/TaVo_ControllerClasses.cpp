@@ -1,5 +1,6 @@
 #include "TaVo_ControllerClasses.h"
 
+#include "TaVo_BaseControl.h"
 #include "TaVo_FillRect.h"
 #include "TaVo_Formatter.h"
 #include "TaVo_GUIStyle.h"
@@ -12,6 +13,7 @@
 #include <AppKit/NSControl.h>
 #include <AppKit/NSMenu.h>
 #include <AppKit/NSMenuItem.h>
+#include <AppKit/NSPopUpButton.h>
 
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAssertionHandler.h>
@@ -244,7 +246,13 @@ void TaVo_ControllerClass::updateIndexedModelParameter(UInt32 index, float mappe
         NSLog("%s: parameter %u is no model parameter", className()->UTF8String(), index);
         return;
     }
-    sendAUParameter(index, kParameterAddressModel, wrapper->unmap(row, mapped), gesture);
+    // A menu may offer more items than the parameter's range holds (the wood drum's
+    // detune source: four items over 0 to 1): the item is held to the range and the
+    // position to 0 to 1, so the instrument never gets a position past its table.
+    const float low = std::min(wrapper->min(row), wrapper->max(row));
+    const float high = std::max(wrapper->min(row), wrapper->max(row));
+    const float value = std::isnan(mapped) ? low : std::clamp(mapped, low, high);
+    sendAUParameter(index, kParameterAddressModel, std::clamp(wrapper->unmap(row, value), 0.0f, 1.0f), gesture);
 }
 
 float TaVo_ControllerClass::heldToRange(UInt32 index, float value)
@@ -280,6 +288,11 @@ void TaVo_ControllerClass::eventListener(void*, const AudioUnitEvent* event, Flo
 
 void TaVo_ControllerClass::refreshGUIWithPart(UInt32 part)
 {
+    refreshRange(part, "[TaVo_ControllerClasses refreshGUIWithPart] GetParameter()");
+}
+
+void TaVo_ControllerClass::refreshRange(UInt32 part, const char* failureText)
+{
     if (part >= kTaVo_PadCount || !mAU) return;
     for (UInt32 index = beginParam; index <= endParam; ++index) {
         Float32 value = 0;
@@ -289,13 +302,89 @@ void TaVo_ControllerClass::refreshGUIWithPart(UInt32 part)
             // one unreadable value must not leave the rest of the section stale.
             NSCatchAndLog("refreshGUIWithPart:", [&] {
                 NSAssertionHandler::currentHandler()->handleFailureInMethod(
-                    sel("refreshGUIWithPart:"), this, SourceFile(), __LINE__,
-                    "[TaVo_ControllerClasses refreshGUIWithPart] GetParameter()");
+                    sel("refreshGUIWithPart:"), this, SourceFile(), __LINE__, failureText);
             });
             continue;
         }
         refreshGUIWithParam(index, heldToRange(index, value));
     }
+}
+
+NSInteger TaVo_ControllerClass::heldItemIndex(float value, NSInteger count)
+{
+    if (count <= 0) return -1;
+    if (std::isnan(value)) return 0;
+    const float item = std::trunc(std::clamp(value, 0.0f, static_cast<float>(count - 1)));
+    return static_cast<NSInteger>(item);
+}
+
+AutomationGesture TaVo_ControllerClass::gestureOf(id sender)
+{
+    auto* control = dynamic_cast<TaVo_BaseControl*>(sender);
+    return control ? control->getAutomationGesture() : kGestureValueChange;
+}
+
+float TaVo_ControllerClass::positionOf(id sender)
+{
+    auto* control = dynamic_cast<NSControl*>(sender);
+    return control ? control->floatValue() : 0.0f;
+}
+
+NSInteger TaVo_ControllerClass::integerOf(id sender)
+{
+    auto* control = dynamic_cast<NSControl*>(sender);
+    return control ? control->integerValue() : 0;
+}
+
+NSInteger TaVo_ControllerClass::selectedItemOf(id sender)
+{
+    auto* menu = dynamic_cast<NSPopUpButton*>(sender);
+    return menu ? menu->indexOfSelectedItem() : -1;
+}
+
+void TaVo_ControllerClass::sliderMoved(UInt32 index, ParameterAddressType type, id sender, TaVo_NumberField* field)
+{
+    updateParameter(index, type, positionOf(sender), gestureOf(sender), nil, field);
+}
+
+void TaVo_ControllerClass::fieldMoved(UInt32 index, ParameterAddressType type, id sender, NSControl* slider)
+{
+    updateParameter(index, type, positionOf(sender), gestureOf(sender), slider, dynamic_cast<TaVo_NumberField*>(sender));
+}
+
+void TaVo_ControllerClass::sendChoice(UInt32 index, Float32 value)
+{
+    sendAUParameter(index, kParameterAddressStandard, value, kGestureBeginSetEnd);
+}
+
+float TaVo_ControllerClass::showStandardValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field)
+{
+    CFStringRef display = nullptr;
+    const float linear = paramMap ? paramMap->unmapParameter(index, value, &display) : 0.0f;
+    if (slider) slider->setFloatValue(linear);
+    showInNumberField(field, display, linear);
+    if (display) CFRelease(display);
+    return linear;
+}
+
+void TaVo_ControllerClass::fillMenu(NSPopUpButton* menu, NSArray* titles)
+{
+    if (!menu) return;
+    menu->removeAllItems();
+    if (titles) menu->addItemsWithTitles(titles);
+}
+
+NSInteger TaVo_ControllerClass::selectMenuItem(NSPopUpButton* menu, float value)
+{
+    if (!menu) return -1;
+    const NSInteger item = heldItemIndex(value, menu->numberOfItems());
+    if (item >= 0) menu->selectItemAtIndex(item);
+    return item;
+}
+
+void TaVo_ControllerClass::showMenuBar()
+{
+    if (menuBar) menuBar->setMenubarMode();
 }
 
 void DummyEventListenerDispatcher(void*, void*, const AudioUnitEvent*, UInt64, AudioUnitParameterValue) {}

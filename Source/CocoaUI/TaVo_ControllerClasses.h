@@ -27,6 +27,7 @@
 
 class NSArray;
 class NSControl;
+class NSPopUpButton;
 class NSView;
 class TaVo_FillRect;
 class TaVo_Formatter;
@@ -120,6 +121,11 @@ public:
     // position); nothing for a nil field.
     static void showInNumberField(TaVo_NumberField* numberBox, CFStringRef displayString, float linear);
 
+    // An item index for a value that picks an entry of a list of count entries (a
+    // caption, a name, a menu item): truncated and held to the list, a value that is
+    // not a number giving 0; -1 for an empty list.
+    static NSInteger heldItemIndex(float value, NSInteger count);
+
 protected:
     void dealloc() override;
     // For setCallbackDispatcher: the controller's listener, calling back through proc.
@@ -128,8 +134,35 @@ protected:
     // lastPad, identifiers in ascending order.
     void registerRange(bool add, UInt32 firstPad, UInt32 lastPad);
     // A value from the instrument as a control may show it: within the index's range,
-    // the preset for a value that is not a number.
-    float heldToRange(UInt32 index, float value);
+    // the preset for a value that is not a number. A section whose controls show
+    // values beyond their table's range answers its own.
+    virtual float heldToRange(UInt32 index, float value);
+    // refreshGUIWithPart: with the text a failed read reports.
+    void refreshRange(UInt32 part, const char* failureText);
+
+    // What an action's sender tells: its gesture code (0 for a control that keeps
+    // none), its position (0 for no control), its integer value, the index of its
+    // selected item (-1 when it is no pop-up or nothing is selected).
+    static AutomationGesture gestureOf(id sender);
+    static float positionOf(id sender);
+    static NSInteger integerOf(id sender);
+    static NSInteger selectedItemOf(id sender);
+    // A slider's action: the position goes out and its field (nil for none) shows it.
+    void sliderMoved(UInt32 index, ParameterAddressType type, id sender, TaVo_NumberField* field);
+    // A field's action: the position goes out, the field shows it and its slider
+    // (nil for none) follows.
+    void fieldMoved(UInt32 index, ParameterAddressType type, id sender, NSControl* slider);
+    // A pop-up's or a button's choice, sent as begin, set and end in one step.
+    void sendChoice(UInt32 index, Float32 value);
+    // Shows a standard value (in its table's units) in a slider and its field, either
+    // of which may be nil; answers its position.
+    float showStandardValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field);
+    // Fills a pop-up with titles (nothing for no pop-up).
+    static void fillMenu(NSPopUpButton* menu, NSArray* titles);
+    // Selects the item a value picks (heldItemIndex); answers it, -1 for no item.
+    static NSInteger selectMenuItem(NSPopUpButton* menu, float value);
+    // Gives the section's title bar its look.
+    void showMenuBar();
     // The wrapper and its row for an index of an address type; nil when the index has
     // no row in that table.
     TaVo_ParamSpecMapWrapper* wrapperForIndex(UInt32 index, ParameterAddressType type, UInt32* row);

@@ -447,6 +447,12 @@ void TaVo_LineView::mouseDown(NSEvent* event)
     mMouseButtonDown = YES;
     dragHandle = detectHandleFromPoint(locationOf(event));
     if (dragHandle >= 0) hidePointer();
+    // The press's action already names the grabbed point, so the owner opens its
+    // gesture on the parameters the drags will change, and closes the same ones.
+    if (dragHandle >= 1) {
+        mLastEditHandle = static_cast<UInt32>(dragHandle);
+        mLastEditSegment = mLastEditHandle - 1;
+    }
     sendActionWithGesture(kGestureBegin);
 }
 

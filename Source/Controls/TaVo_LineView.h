@@ -12,7 +12,8 @@
 // ignore indices out of range; after each action it reads back the segment and point
 // edited. Readers answer 0 for an index out of range. A press grabs the point nearest
 // to the pointer within 15 points (never point 0, and no point whose code fixes it);
-// drags move it as its code allows; press, drags and release send codes 1, 0 and 2. A
+// drags move it as its code allows; press, drags and release send codes 1, 0 and 2,
+// and from the press on lastEditSegment names the grabbed point's segment. A
 // greyed view ignores presses and drags; a press it was greyed during is still closed
 // by its release.
 //

@@ -12,6 +12,11 @@ NSColor* HighlightColor() { return NSColor::colorWithCalibratedRed(0.401, 0.406,
 
 } // namespace
 
+NSClassTable<TaVo_NumberField> TaVo_NumberField::classTable()
+{
+    return {.methods = {{"updateDisplayString:withLinearValue:", &TaVo_NumberField::updateDisplayString}}};
+}
+
 TaVo_NumberField* TaVo_NumberField::initWithFrame(NSRect frame)
 {
     if (!super::initWithFrame(frame)) return nil;

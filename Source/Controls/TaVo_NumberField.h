@@ -19,6 +19,9 @@
 
 class TaVo_NumberField : public NSSubclass<TaVo_NumberField, TaVo_BaseControl> {
 public:
+    // updateDisplayString:withLinearValue:, as controllers send it.
+    static NSClassTable<TaVo_NumberField> classTable();
+
     TaVo_NumberField* initWithFrame(NSRect frame) override;
     TaVo_NumberField* initWithCoder(NSCoder* coder) override;
     // Geometry from the bounds, the look (the small font at 14 points high or less)

@@ -61,6 +61,21 @@ TEST_F(Controls, SwitchButtonsFlipTheirStateOnEachClick)
     EXPECT_EQ(push->state(), NSOffState);
 }
 
+TEST_F(Controls, AButtonsIntegerValueIsItsStateAndLeavesItsTitle)
+{
+    NSButton* b = button(R(10, 10, 80, 24));
+    b->setButtonType(NSSwitchButton);
+    b->setTitle("Pitch mode"_ns);
+    b->setIntegerValue(1);
+    EXPECT_EQ(b->state(), NSOnState);
+    EXPECT_EQ(b->integerValue(), 1);
+    EXPECT_EQ(b->title()->stdString(), "Pitch mode");
+    TkEventDriver user(window);
+    user.click(P(20, 20));
+    EXPECT_EQ(b->integerValue(), 0) << "a click flips what the value reads";
+    EXPECT_EQ(b->title()->stdString(), "Pitch mode");
+}
+
 TEST_F(Controls, KeyEquivalentClicksTheButton)
 {
     NibController* target = NibController::allocInit();

@@ -101,6 +101,39 @@ TEST_F(LineView, InTheEnvelopeEachPointMovesAsItsCodeAllows)
     }
 }
 
+// Notes the segment the view names at each action, as the envelope's owner reads it.
+class SegmentLog : public NSSubclass<SegmentLog, NSObject> {
+public:
+    static NSClassTable<SegmentLog> classTable() { return {.methods = {{"edited:", &SegmentLog::edited}}}; }
+    void edited(id sender) { segments.push_back(static_cast<TaVo_LineView*>(sender)->lastEditSegment()); }
+    std::vector<UInt32> segments;
+};
+
+// An owner opens a gesture at the press on the parameters of the segment it reads then
+// and closes it at the release on those it reads then: both must be the grabbed one's.
+TEST_F(LineView, FromThePressOnTheViewNamesTheGrabbedPointsSegment)
+{
+    SegmentLog* log = SegmentLog::allocInit();
+    view->setTarget(log);
+    view->setAction(sel("edited:"));
+    TkEventDriver user(window);
+    user.mouseDown(at(6, 90)); // point 1, the attack's end
+    user.dragTo(at(10, 90));
+    user.mouseUp(at(10, 90));
+    log->segments.clear();
+    user.mouseDown(at(66, 3)); // point 3, the release's end
+    user.dragTo(at(90, 3));
+    user.mouseUp(at(90, 3));
+    EXPECT_EQ(log->segments, (std::vector<UInt32>{2, 2, 2}));
+    EXPECT_EQ(view->lastEditHandle(), 3u);
+    log->segments.clear();
+    user.mouseDown(at(120, 80)); // nothing in reach: the last edit stays named
+    user.mouseUp(at(120, 80));
+    EXPECT_EQ(log->segments, (std::vector<UInt32>{2, 2}));
+    view->setTarget(nil);
+    log->release();
+}
+
 // Mode 2: points 1 to 3 at (50, 46), (100, 46) and (152, 46), the last one at the
 // right edge whatever its time.
 TEST_F(LineView, InThePitchEnvelopeTheCodesDiffer)

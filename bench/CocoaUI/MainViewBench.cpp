@@ -2,7 +2,11 @@
 // window: a full redraw of the whole view (what a host's window asks when it is shown
 // or uncovered), and what the editor costs while nobody touches it and nothing sounds
 // (the meter timer polling every 0.05 s, the listener, the run loop), as CPU seconds
-// of this process per second of wall time.
+// of this process per second of wall time; and each section page: its refresh when the
+// edited pad changes (every index of its range read and shown), a model change (the
+// model's 24 presets sent and shown), and the page drawn whole.
+#include "TaVo_ControllerClasses.h"
+#include "TaVo_ModelController.h"
 #include "Tarvokinelle_View.h"
 #include "Tarvokinelle_ViewFactory.h"
 #include "TaVo_BundleClasses.h"
@@ -135,5 +139,99 @@ void BM_MainViewIdleCpuPerWallSecond(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainViewIdleCpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The section pages: outlet of the page and of its controller, and how the main view
+// shows the page.
+struct SectionPage {
+    const char* name;
+    const char* page;
+    const char* controller;
+    void (Tarvokinelle_View::*show)(NSInteger);
+    NSInteger tab;
+};
+const SectionPage kSectionPages[] = {
+    {"Envelope", "mEnv1View", "mEnv1Controller", &Tarvokinelle_View::selectModulationsTab, 0},
+    {"LFO", "mLFO1View", "mLFO1Controller", &Tarvokinelle_View::selectModulationsTab, 1},
+    {"Distortion", "mDistortionView", "mDistortionController", &Tarvokinelle_View::selectEffectsTab, 0},
+    {"Filter", "mFilterView", "mFilterController", &Tarvokinelle_View::selectEffectsTab, 1},
+    {"BassDrum", "mBassDrumView", "mBassDrumCtrl", &Tarvokinelle_View::selectModelsTab, 0},
+    {"WoodDrum", "mWoodDrumView", "mWoodDrumCtrl", &Tarvokinelle_View::selectModelsTab, 1},
+    {"ElectroHiHat", "mElectroHiHatView", "mElectroHiHatCtrl", &Tarvokinelle_View::selectModelsTab, 2},
+};
+
+template <class T> T* OutletOf(id object, const char* name)
+{
+    const NSOutlet* outlet = object ? object->getClass()->outletForName(name) : nullptr;
+    return outlet ? dynamic_cast<T*>(outlet->get(object)) : nil;
+}
+
+// The editor with one section page shown; nil parts when it could not be shown.
+struct ShownPage {
+    explicit ShownPage(const SectionPage& which)
+    {
+        auto* main = dynamic_cast<Tarvokinelle_View*>(editor.view);
+        if (!editor.ready() || !main) return;
+        page = OutletOf<NSView>(main, which.page);
+        controller = OutletOf<TaVo_ControllerClass>(main, which.controller);
+        (main->*which.show)(which.tab);
+        editor.window->display();
+    }
+    bool ready() const { return page && controller; }
+    ShownEditor editor;
+    NSView* page = nil;
+    TaVo_ControllerClass* controller = nil;
+};
+
+void BM_SectionRefreshForANewPad(benchmark::State& state)
+{
+    const SectionPage& which = kSectionPages[state.range(0)];
+    ShownPage shown(which);
+    if (!shown.ready()) {
+        state.SkipWithError("the page could not be shown");
+        return;
+    }
+    UInt32 pad = 0;
+    for (auto _ : state) {
+        pad = (pad + 1) % 3;
+        shown.controller->setEditPartID(pad);
+        shown.controller->refreshGUIWithPart(pad);
+        shown.editor.window->displayIfNeeded();
+    }
+    state.SetLabel(which.name);
+}
+BENCHMARK(BM_SectionRefreshForANewPad)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelChangeWithItsPresets(benchmark::State& state)
+{
+    const SectionPage& which = kSectionPages[state.range(0)];
+    ShownPage shown(which);
+    auto* model = dynamic_cast<TaVo_ModelController*>(shown.controller);
+    if (!shown.ready() || !model) {
+        state.SkipWithError("the page could not be shown");
+        return;
+    }
+    for (auto _ : state) {
+        model->refreshModelGUIPresetsWithPart(0);
+        shown.editor.window->displayIfNeeded();
+    }
+    state.SetLabel(which.name);
+}
+BENCHMARK(BM_ModelChangeWithItsPresets)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_SectionPageDrawnWhole(benchmark::State& state)
+{
+    const SectionPage& which = kSectionPages[state.range(0)];
+    ShownPage shown(which);
+    if (!shown.ready()) {
+        state.SkipWithError("the page could not be shown");
+        return;
+    }
+    for (auto _ : state) {
+        shown.page->setNeedsDisplay(YES);
+        shown.editor.window->displayIfNeeded();
+    }
+    state.SetLabel(which.name);
+}
+BENCHMARK(BM_SectionPageDrawnWhole)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -84,6 +84,7 @@ protected:
             window->setContentView(nil);
             window->release();
             factory->release();
+            DrawPlainControlsOnce();
         }
         RunLoopFor(0.01);
         NSPlatform::TakeLogMessages();
@@ -101,6 +102,25 @@ protected:
         }
         instrument.reset();
         NSPlatform::SetLogEchoToStandardError(true);
+    }
+
+    // The fonts the toolkit's plain controls draw in when they name none (the hi-hat's
+    // pitch mode box, a test's menus and fields) are made on first use and kept
+    // for the process, as the editor's own are: made with the warm-up.
+    static void DrawPlainControlsOnce()
+    {
+        NSAutoreleaseScope pool;
+        NSWindow* scratch = NSWindow::alloc()->initWithContentRect(NSMakeRect(0, 0, 200, 100), NSTitledWindowMask,
+                                                                   NSBackingStoreBuffered, NO);
+        NSView* controls[] = {NSPopUpButton::alloc()->initWithFrame(NSMakeRect(0, 0, 100, 20)),
+                              NSTextField::alloc()->initWithFrame(NSMakeRect(0, 30, 100, 22)),
+                              NSButton::alloc()->initWithFrame(NSMakeRect(0, 60, 100, 20))};
+        for (NSView* control : controls) {
+            scratch->contentView()->addSubview(control);
+            control->release();
+        }
+        scratch->display();
+        scratch->release();
     }
 
     static NSWindow* MakeWindow(NSSize size)

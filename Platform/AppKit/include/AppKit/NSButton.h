@@ -19,6 +19,10 @@ public:
     void setButtonType(NSButtonType type);
     NSCellStateValue state();
     void setState(NSCellStateValue state);
+    // A button's value is its state, as for a check box a controller reads and sets;
+    // the title stays apart.
+    NSInteger integerValue() override { return state(); }
+    void setIntegerValue(NSInteger value) override { setState(value); }
     NSString* keyEquivalent();
     void setKeyEquivalent(NSString* key);
     void setKeyEquivalentModifierMask(NSUInteger mask);
