@@ -13,6 +13,7 @@
 #include "TaVo_SimpleSlider.h"
 #include "TaVo_TargetButton.h"
 #include "TaVo_TextField.h"
+#include "Tarvokinelle_View.h"
 
 #include <AppKit/NSBox.h>
 #include <AppKit/NSNib.h>
@@ -24,6 +25,11 @@
 #include <Foundation/NSLog.h>
 #include <Foundation/NSString.h>
 
+#include <AppKit/NSWindow.h>
+
+#include <TarvokinelleProperties.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +41,14 @@ constexpr UInt32 kPanIndex = 5;
 constexpr UInt32 kVolumeIndex = 8;
 constexpr UInt32 kMuteIndex = 9;
 constexpr UInt32 kSoloIndex = 10;
+constexpr UInt32 kMonoPolyIndex = 7;
+constexpr UInt32 kLFO1SwitchIndex = 38;
+constexpr UInt32 kLFO2SwitchIndex = 47;
+constexpr UInt32 kDistortionSwitchIndex = 56;
+constexpr UInt32 kFilterSwitchIndex = 65;
+// A release travels with the highest velocity.
+constexpr UInt32 kReleaseVelocity = 127;
+constexpr NSInteger kHighestVelocity = 127;
 
 // Where the file menu's separator goes: after "Save Pad".
 constexpr NSInteger kFileMenuSeparatorIndex = 4;
@@ -49,7 +63,25 @@ NSClassTable<TaVo_PadController> TaVo_PadController::classTable()
     return {.methods = {{"awakeFromNib", &TaVo_PadController::awakeFromNib},
                         {"mapTuning:", &TaVo_PadController::mapTuning},
                         {"mapVolume:", &TaVo_PadController::mapVolume},
-                        {"pan:", &TaVo_PadController::pan}},
+                        {"pan:", &TaVo_PadController::pan},
+                        {"trigger:", &TaVo_PadController::trigger},
+                        {"mute:", &TaVo_PadController::mute},
+                        {"solo:", &TaVo_PadController::solo},
+                        {"padTriggerShiftClick", &TaVo_PadController::padTriggerShiftClick},
+                        {"padTriggerCommandClick", &TaVo_PadController::padTriggerCommandClick},
+                        {"polyphonySwitch:", &TaVo_PadController::polyphonySwitch},
+                        {"distortionSwitch:", &TaVo_PadController::distortionSwitch},
+                        {"filterSwitch:", &TaVo_PadController::filterSwitch},
+                        {"lfo1Switch:", &TaVo_PadController::lfo1Switch},
+                        {"lfo2Switch:", &TaVo_PadController::lfo2Switch},
+                        {"name:", &TaVo_PadController::name},
+                        {"switchToModelEditor:", &TaVo_PadController::switchToModelEditor},
+                        {"padTriggerCopyPad:", &TaVo_PadController::padTriggerCopyPad},
+                        {"padTriggerMovePad:", &TaVo_PadController::padTriggerMovePad},
+                        {"mouseLeavingFrame", &TaVo_PadController::mouseLeavingFrame},
+                        {"control:textShouldEndEditing:", &TaVo_PadController::controlTextShouldEndEditing},
+                        {"controlTextDidEndEditing:", &TaVo_PadController::controlTextDidEndEditing},
+                        {"triggerNoteOnWithVelocity:", &TaVo_PadController::triggerNoteOnWithVelocity}},
             .outlets = {{"mainBox", &TaVo_PadController::mainBox},
                         {"subBox", &TaVo_PadController::subBox},
                         {"standardView", &TaVo_PadController::standardView},
@@ -229,6 +261,129 @@ void TaVo_PadController::sliderMoved(UInt32 index, const char* label, id sender)
 void TaVo_PadController::mapTuning(id sender) { sliderMoved(kTuningIndex, "tuning", sender); }
 void TaVo_PadController::mapVolume(id sender) { sliderMoved(kVolumeIndex, "volume", sender); }
 void TaVo_PadController::pan(id sender) { sliderMoved(kPanIndex, "pan", sender); }
+
+// Audition ------------------------------------------------------------------------------
+
+BOOL TaVo_PadController::isSilenced() { return muteButton ? muteButton->integerValue() == 0 : muted; }
+
+void TaVo_PadController::sendNoteTrigger(UInt32 noteOn, UInt32 velocity)
+{
+    if (!mAU) return;
+    const PV_NoteTriggerProperty record{mEditPartID, noteOn, velocity};
+    // A refused audition leaves the instrument as it was: nothing to show.
+    AudioUnitSetProperty(mAU, TarvokinelleProperty::kProperty_NoteTrigger, kAudioUnitScope_Global, 0, &record,
+                         sizeof record);
+}
+
+void TaVo_PadController::triggerNoteOnWithVelocity(NSInteger velocity)
+{
+    sendNoteTrigger(1, static_cast<UInt32>(std::clamp<NSInteger>(velocity, 1, kHighestVelocity)));
+}
+
+void TaVo_PadController::trigger(id sender)
+{
+    auto* pad = dynamic_cast<TaVo_PadTriggerButton*>(sender);
+    if (!pad) return;
+    if (!pad->noteOnAction()) {
+        // The release: the note-off of the note this strip started, also when the pad
+        // was silenced meanwhile, so that no note hangs.
+        if (!mNoteSounding) return;
+        mNoteSounding = NO;
+        pad->clearHelpLabel();
+        sendNoteTrigger(0, kReleaseVelocity);
+        return;
+    }
+    if (isSilenced()) return;
+    pad->clearHelpLabel();
+    const auto maximum = static_cast<SInt32>(std::clamp<NSInteger>(maximumPadVelocity, 0, kHighestVelocity));
+    triggerNoteOnWithVelocity(TaVo_PadTriggerButton::noteVelocity(padsTransmitVelocity ? pad->velocity() : 1.0f, maximum));
+    mNoteSounding = YES;
+}
+
+// Mute, solo and the switches -------------------------------------------------------------
+
+void TaVo_PadController::mute(id) { toggleMute(); }
+void TaVo_PadController::solo(id) { toggleSolo(); }
+
+void TaVo_PadController::toggleMute()
+{
+    const BOOL wasMuted = muted;
+    sendAUParameter(kMuteIndex, kParameterAddressStandard, wasMuted ? 1.0f : 0.0f, kGestureBeginSetEnd);
+    if (muteButton) muteButton->setIntegerValue(wasMuted ? 1 : 0);
+    muted = !wasMuted;
+}
+
+void TaVo_PadController::toggleSolo()
+{
+    const BOOL wasNotSoloed = solod;
+    sendAUParameter(kSoloIndex, kParameterAddressStandard, wasNotSoloed ? 1.0f : 0.0f, kGestureBeginSetEnd);
+    if (soloButton) soloButton->setIntegerValue(wasNotSoloed ? 1 : 0);
+    solod = !wasNotSoloed;
+}
+
+void TaVo_PadController::switchMoved(UInt32 index, id sender)
+{
+    auto* control = dynamic_cast<NSControl*>(sender);
+    if (!control) return;
+    sendAUParameter(index, kParameterAddressStandard, static_cast<Float32>(control->integerValue()), kGestureBeginSetEnd);
+}
+
+void TaVo_PadController::polyphonySwitch(id sender) { switchMoved(kMonoPolyIndex, sender); }
+void TaVo_PadController::distortionSwitch(id sender) { switchMoved(kDistortionSwitchIndex, sender); }
+void TaVo_PadController::filterSwitch(id sender) { switchMoved(kFilterSwitchIndex, sender); }
+void TaVo_PadController::lfo1Switch(id sender) { switchMoved(kLFO1SwitchIndex, sender); }
+void TaVo_PadController::lfo2Switch(id sender) { switchMoved(kLFO2SwitchIndex, sender); }
+
+// Name, model editor, drops ----------------------------------------------------------------
+
+void TaVo_PadController::name(id sender)
+{
+    auto* field = dynamic_cast<NSControl*>(sender);
+    if (!field) return;
+    NSString* text = field->stringValue();
+    if (!text) return;
+    if (mMainView) {
+        mMainView->setName(text, static_cast<SInt64>(mEditPartID));
+        mMainView->updatePartNameInModelEditor();
+    }
+    setPadName(text);
+}
+
+void TaVo_PadController::switchToModelEditor(id)
+{
+    if (triggerButton) triggerButton->clearHelpLabel();
+    if (mMainView) mMainView->openModelEditorWithPart(static_cast<SInt32>(mEditPartID));
+}
+
+void TaVo_PadController::sendPadEdit(SInt8 operation, NSInteger droppedPad)
+{
+    if (droppedPad < 0 || droppedPad >= static_cast<NSInteger>(kTaVo_PadCount)) {
+        NSLog("TaVo_PadController: no pad %ld to drop onto pad %u", static_cast<long>(droppedPad), mEditPartID + 1);
+        return;
+    }
+    // A pad dropped onto itself stays as it is.
+    if (droppedPad == static_cast<NSInteger>(mEditPartID) || !mAU) return;
+    const PV_PadEditProperty record{operation, static_cast<SInt16>(droppedPad), static_cast<SInt16>(mEditPartID), 0,
+                                    false};
+    AudioUnitSetProperty(mAU, TarvokinelleProperty::kProperty_PadEditBuffer, kAudioUnitScope_Global, 0, &record,
+                         sizeof record);
+}
+
+void TaVo_PadController::padTriggerCopyPad(NSInteger pad) { sendPadEdit(TarvokinelleProperty::kCopyPad, pad); }
+void TaVo_PadController::padTriggerMovePad(NSInteger pad) { sendPadEdit(TarvokinelleProperty::kSwapPads, pad); }
+
+void TaVo_PadController::mouseLeavingFrame()
+{
+    if (triggerButton) triggerButton->clearHelpLabel();
+}
+
+BOOL TaVo_PadController::controlTextShouldEndEditing(id, id) { return YES; }
+
+void TaVo_PadController::controlTextDidEndEditing(id)
+{
+    NSWindow* shownIn = mMainView ? mMainView->window() : nil;
+    if (shownIn && shownIn->contentView()) shownIn->makeFirstResponder(shownIn->contentView());
+}
 
 SInt64 TaVo_PadController::parameterIDForView(NSView* view)
 {

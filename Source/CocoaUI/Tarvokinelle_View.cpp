@@ -116,7 +116,6 @@ constexpr float kToolbarRadius = 5.0f;
 constexpr float kToolbarFrameWidth = 2.0f;
 
 constexpr const char* kWebsiteLabel = "www.plondavertisk.example";
-constexpr const char* kWebsiteURL = "https://www.plondavertisk.example/tarvokinelle";
 
 NSString* SourceFile() { return "Source/CocoaUI/Tarvokinelle_View"_ns; }
 
@@ -138,7 +137,42 @@ NSClassTable<Tarvokinelle_View> Tarvokinelle_View::classTable()
                         {"padsTransmitVelocityPreferenceChanged:",
                          &Tarvokinelle_View::padsTransmitVelocityPreferenceChanged},
                         {"maximumPadVelocityPreferenceChanged:",
-                         &Tarvokinelle_View::maximumPadVelocityPreferenceChanged}},
+                         &Tarvokinelle_View::maximumPadVelocityPreferenceChanged},
+                        // pads, names and global controls
+                        {"editPartSelected:", &Tarvokinelle_View::editPartSelected},
+                        {"rightClickCell:", &Tarvokinelle_View::rightClickCell},
+                        {"rightClickCellReleased:", &Tarvokinelle_View::rightClickCellReleased},
+                        {"editPartName:", &Tarvokinelle_View::editPartName},
+                        {"kitName:", &Tarvokinelle_View::kitName},
+                        {"control:textShouldEndEditing:", &Tarvokinelle_View::controlTextShouldEndEditing},
+                        {"controlTextDidEndEditing:", &Tarvokinelle_View::controlTextDidEndEditing},
+                        {"mute:", &Tarvokinelle_View::mute},
+                        {"solo:", &Tarvokinelle_View::solo},
+                        {"polyphony:", &Tarvokinelle_View::polyphony},
+                        {"output:", &Tarvokinelle_View::output},
+                        {"tuning:", &Tarvokinelle_View::tuning},
+                        {"volume:", &Tarvokinelle_View::volume},
+                        {"pan:", &Tarvokinelle_View::pan},
+                        {"midiLowKey:", &Tarvokinelle_View::midiLowKey},
+                        {"midiRootKey:", &Tarvokinelle_View::midiRootKey},
+                        {"midiHighKey:", &Tarvokinelle_View::midiHighKey},
+                        {"velocityCurve:", &Tarvokinelle_View::velocityCurve},
+                        {"trigger:", &Tarvokinelle_View::trigger},
+                        {"modelTypeChanged:", &Tarvokinelle_View::modelTypeChanged},
+                        {"envelopeMenu:", &Tarvokinelle_View::envelopeMenu},
+                        {"lfoMenu:", &Tarvokinelle_View::lfoMenu},
+                        {"effectsTabsChanged:", &Tarvokinelle_View::effectsTabsChanged},
+                        {"choke:", &Tarvokinelle_View::choke},
+                        {"velocity:", &Tarvokinelle_View::velocity},
+                        {"globalMIDIChannel:", &Tarvokinelle_View::globalMIDIChannel},
+                        {"globalVolume:", &Tarvokinelle_View::globalVolume},
+                        {"PanicButton:", &Tarvokinelle_View::PanicButton},
+                        {"openWebsite:", &Tarvokinelle_View::openWebsite},
+                        {"openModelEditorWithPart:", &Tarvokinelle_View::openModelEditorWithPart},
+                        {"newPartName:forPart:", &Tarvokinelle_View::newPartName},
+                        {"setName:forPart:", &Tarvokinelle_View::setName},
+                        {"triggerNoteOnForPart:withVelocity:", &Tarvokinelle_View::triggerNoteOnForPart},
+                        {"triggerNoteOffForPart:", &Tarvokinelle_View::triggerNoteOffForPart}},
             .outlets = {{"toolbarRect", &Tarvokinelle_View::toolbarRect},
                         {"modelbarRect", &Tarvokinelle_View::modelbarRect},
                         {"kitPresetRect", &Tarvokinelle_View::kitPresetRect},
@@ -344,7 +378,7 @@ void Tarvokinelle_View::awakeFromNib()
         toolbarRect->setRadius(kToolbarRadius);
     }
     if (websiteLabel)
-        websiteLabel->setLabel(NSString::stringWithUTF8String(kWebsiteLabel), NSString::stringWithUTF8String(kWebsiteURL));
+        websiteLabel->setLabel(NSString::stringWithUTF8String(kWebsiteLabel), NSString::stringWithUTF8String(kTaVo_WebsiteURL));
     if (polyphonyButton) polyphonyButton->setLabel("Polyphonic"_ns);
     if (kitPresetRect) {
         kitPresetRect->setFillColor(style->controlFillColor());
