@@ -202,7 +202,8 @@ public:
     void volume(id sender);
     void pan(id sender);
     // The key zone: the field's note; a linked drag moves the other two keys by the same
-    // number of notes and sends them too.
+    // number of notes and sends all three, the root key first (a new root key sets the
+    // instrument's whole zone).
     void midiLowKey(id sender);
     void midiRootKey(id sender);
     void midiHighKey(id sender);
@@ -265,8 +266,7 @@ private:
     void selectEditedPad(SInt32 pad);
     void padSliderMoved(UInt32 index, const char* label, id sender);
     void padSwitchMoved(UInt32 index, NSInteger state);
-    void keyMoved(UInt32 index, id sender, TaVo_MIDINoteField* first, UInt32 firstIndex, TaVo_MIDINoteField* second,
-                  UInt32 secondIndex);
+    void keyMoved(UInt32 index, id sender);
     void refreshControlAfterRefusal(UInt32 index, ParameterAddressType type);
     template <class T> void setGlobalProperty(AudioUnitPropertyID property, const T& value);
 

@@ -201,34 +201,30 @@ void Tarvokinelle_View::output(id sender)
     if (menu && menu->indexOfSelectedItem() >= 0) padSwitchMoved(kOutputIndex, menu->indexOfSelectedItem());
 }
 
-void Tarvokinelle_View::keyMoved(UInt32 index, id sender, TaVo_MIDINoteField* first, UInt32 firstIndex,
-                                 TaVo_MIDINoteField* second, UInt32 secondIndex)
+void Tarvokinelle_View::keyMoved(UInt32 index, id sender)
 {
     auto* field = dynamic_cast<TaVo_MIDINoteField*>(sender);
     if (!field) return;
-    sendAUParameter(index, kParameterAddressStandard, static_cast<Float32>(field->noteValue()), kGestureValueChange);
-    if (!field->linkRanges()) return;
+    const auto send = [this](UInt32 key, TaVo_MIDINoteField* shown) {
+        if (shown) sendAUParameter(key, kParameterAddressStandard, static_cast<Float32>(shown->noteValue()), 0);
+    };
+    if (!field->linkRanges()) {
+        send(index, field);
+        return;
+    }
     const NSInteger delta = field->linkDelta();
-    for (TaVo_MIDINoteField* other : {first, second})
-        if (other) other->addLinkDeltaToNoteValue(delta);
-    if (first) sendAUParameter(firstIndex, kParameterAddressStandard, static_cast<Float32>(first->noteValue()), 0);
-    if (second) sendAUParameter(secondIndex, kParameterAddressStandard, static_cast<Float32>(second->noteValue()), 0);
+    for (TaVo_MIDINoteField* other : {midiLowKeyField, midiRootKeyField, midiHighKeyField})
+        if (other && other != field) other->addLinkDeltaToNoteValue(delta);
+    // The instrument sets the whole zone to a new root key: the root goes first, so
+    // that the low and high keys sent after it stay as they are shown.
+    send(kRootKeyIndex, index == kRootKeyIndex ? field : midiRootKeyField);
+    send(kLowKeyIndex, index == kLowKeyIndex ? field : midiLowKeyField);
+    send(kHighKeyIndex, index == kHighKeyIndex ? field : midiHighKeyField);
 }
 
-void Tarvokinelle_View::midiLowKey(id sender)
-{
-    keyMoved(kLowKeyIndex, sender, midiRootKeyField, kRootKeyIndex, midiHighKeyField, kHighKeyIndex);
-}
-
-void Tarvokinelle_View::midiRootKey(id sender)
-{
-    keyMoved(kRootKeyIndex, sender, midiLowKeyField, kLowKeyIndex, midiHighKeyField, kHighKeyIndex);
-}
-
-void Tarvokinelle_View::midiHighKey(id sender)
-{
-    keyMoved(kHighKeyIndex, sender, midiLowKeyField, kLowKeyIndex, midiRootKeyField, kRootKeyIndex);
-}
+void Tarvokinelle_View::midiLowKey(id sender) { keyMoved(kLowKeyIndex, sender); }
+void Tarvokinelle_View::midiRootKey(id sender) { keyMoved(kRootKeyIndex, sender); }
+void Tarvokinelle_View::midiHighKey(id sender) { keyMoved(kHighKeyIndex, sender); }
 
 void Tarvokinelle_View::velocityCurve(id sender)
 {
