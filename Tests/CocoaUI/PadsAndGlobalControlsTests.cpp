@@ -137,6 +137,26 @@ TEST_F(PadsAndGlobalControls, EachStripsSlidersSetTheirOwnPad)
         }
 }
 
+TEST_F(PadsAndGlobalControls, AMovedSliderNamesItselfOnThePadButton)
+{
+    SetPadName(1, "Wood Block");
+    OpenEditor();
+    auto* tuning = StripControl<TaVo_BarSlider>(1, "tuning");
+    tuning->setFloatValue(0.75f);
+    Act(tuning);
+    auto* volume = Control<TaVo_BarSlider>("volume");
+    volume->setFloatValue(0.5f);
+    Act(volume);
+    window->display();
+    const auto picture = EditorArtifact("pad-help-labels.png");
+    EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(picture.string())));
+    // An audition clears the text.
+    Click(StripControl<NSView>(1, "trigger"));
+    window->display();
+    const auto cleared = EditorArtifact("pad-help-labels-cleared.png");
+    EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(cleared.string())));
+}
+
 TEST_F(PadsAndGlobalControls, MuteAndSoloFlipFromTheBoxesAndFromModifierClicksOnThePad)
 {
     OpenEditor();
