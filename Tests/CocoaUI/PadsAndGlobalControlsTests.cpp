@@ -19,6 +19,7 @@
 #include "TaVo_PushButton.h"
 #include "TaVo_SimpleSlider.h"
 #include "TaVo_SoloButton.h"
+#include "TaVo_Switch.h"
 #include "TaVo_TargetButton.h"
 #include "TaVo_TextField.h"
 #include "TaVo_VelocityCurveView.h"
@@ -36,6 +37,38 @@ std::string Text(NSString* text) { return text ? text->stdString() : "(nil)"; }
 // Key codes of the toolkit's keyboard (the platform's virtual key codes).
 constexpr unsigned short kReturnKey = 36;
 constexpr unsigned short kTabKey = 48;
+
+// A unit record that refuses every set of one parameter and passes everything else on
+// to the instrument. One at a time.
+class UnitRefusingASet {
+public:
+    UnitRefusingASet(AudioUnit unit, AudioUnitParameterID refused) : mRecord(*unit)
+    {
+        RealEntry() = unit->entry;
+        Refused() = refused;
+        mRecord.entry = &Entry;
+    }
+    AudioUnit Unit() { return &mRecord; }
+
+private:
+    static ComponentRoutine& RealEntry()
+    {
+        static ComponentRoutine entry = nullptr;
+        return entry;
+    }
+    static AudioUnitParameterID& Refused()
+    {
+        static AudioUnitParameterID identifier = 0;
+        return identifier;
+    }
+    static OSStatus Entry(ComponentParameters* params, void* storage)
+    {
+        if (params->what == kAudioUnitSetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == Refused())
+            return kAudioUnitErr_InvalidParameter;
+        return RealEntry()(params, storage);
+    }
+    ComponentInstanceRecord mRecord;
+};
 
 class PadsAndGlobalControls : public EditorFixture {
 protected:
@@ -107,7 +140,9 @@ protected:
         user.dragTo(In(source, 50, 20), modifiers); // 40 points: the drag starts
     }
 
+    // Unit records outlive the editor, which the fixture closes.
     std::optional<UnitRecordingNoteTriggers> recorder;
+    std::optional<UnitRefusingASet> refusing;
 };
 
 TEST_F(PadsAndGlobalControls, EachStripsSlidersSetTheirOwnPad)
@@ -456,6 +491,60 @@ TEST_F(PadsAndGlobalControls, TheVelocityCurveAndTheModelChoice)
     EXPECT_EQ(Get(0), 1);
     EXPECT_EQ(Control<NSBox>("modelsView")->contentView(), Control<NSView>("mWoodDrumView"));
     EXPECT_EQ(Get(99), 1) << "pad 2 keeps its model";
+}
+
+TEST_F(PadsAndGlobalControls, TheSectionTabsSwitchPagesAndTheirLampsSwitchTheSections)
+{
+    OpenEditor();
+    view->openModelEditorWithPart(1); // pad 2 is edited
+    auto* effects = Control<TaVo_Switch>("effectsTabField");
+    const double half = effects->bounds().size.width / 2;
+    const float filterBefore = Get(99 + 65);
+    const float distortionBefore = Get(99 + 56);
+    TkEventDriver user(window);
+    user.click(In(effects, half + 4, 10)); // the filter tab's lamp
+    EXPECT_EQ(Get(99 + 65), filterBefore == 0 ? 1 : 0);
+    EXPECT_EQ(Get(99 + 56), distortionBefore);
+    EXPECT_EQ(Control<NSBox>("effectsView")->contentView(), Control<NSView>("mDistortionView")) << "the page stays";
+    user.click(In(effects, half + half / 2, 10)); // the filter tab
+    EXPECT_EQ(Control<NSBox>("effectsView")->contentView(), Control<NSView>("mFilterView"));
+    EXPECT_EQ(Get(99 + 65), filterBefore == 0 ? 1 : 0);
+    user.click(In(effects, 4, 10)); // the distortion tab's lamp
+    EXPECT_EQ(Get(99 + 56), distortionBefore == 0 ? 1 : 0);
+    EXPECT_EQ(Get(65), 0) << "pad 1 keeps its switches";
+
+    auto* lfos = Control<TaVo_PopUpButton>("lfoMenu");
+    const float lfoBefore = Get(99 + 38);
+    const float lfo2Before = Get(99 + 47);
+    user.click(In(lfos, 3, 10)); // LFO 1's lamp
+    EXPECT_EQ(Get(99 + 38), lfoBefore == 0 ? 1 : 0);
+    EXPECT_EQ(Get(99 + 47), lfo2Before);
+    EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
+
+    // The strips' switch actions, for a layout that gives them buttons.
+    auto* button = static_cast<TaVo_CheckButton*>(TaVo_CheckButton::alloc()->initWithFrame(NSMakeRect(0, 0, 20, 20)));
+    button->setIntegerValue(1);
+    TaVo_PadController* third = view->padController(2);
+    third->polyphonySwitch(button);
+    third->distortionSwitch(button);
+    third->filterSwitch(button);
+    third->lfo1Switch(button);
+    third->lfo2Switch(button);
+    for (UInt32 index : {7u, 56u, 65u, 38u, 47u}) EXPECT_EQ(Get(198 + index), 1) << index;
+    button->release();
+}
+
+TEST_F(PadsAndGlobalControls, ARefusedSetIsReportedAndTheControlShowsWhatTheInstrumentHolds)
+{
+    refusing.emplace(unit, 4);
+    OpenEditor(refusing->Unit());
+    NSPlatform::TakeLogMessages();
+    auto* tuning = Control<TaVo_BarSlider>("tuning");
+    tuning->setFloatValue(0.75f);
+    Act(tuning);
+    EXPECT_EQ(Get(4), 0);
+    EXPECT_FLOAT_EQ(tuning->floatValue(), 0.5f) << "the centre the instrument holds";
+    EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "[TaVo_ControllerClasses sendAUParameter] AUParameterSet()"));
 }
 
 TEST_F(PadsAndGlobalControls, TheGlobalChannelVolumeAndPanic)
