@@ -7,6 +7,7 @@
 #include "TaVo_GUIStyle.h"
 #include "TaVo_ImageManager.h"
 #include "TaVo_Meter.h"
+#include "TaVo_PadParameterIndices.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_ParamSpecMapWrapper.h"
 #include "TaVo_PopUpButton.h"
@@ -32,23 +33,12 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace TaVo_PadIndex;
+
 namespace {
 
 constexpr UInt32 kFirstIndex = 0;
 constexpr UInt32 kLastIndex = 10;
-constexpr UInt32 kTuningIndex = 4;
-constexpr UInt32 kPanIndex = 5;
-constexpr UInt32 kVolumeIndex = 8;
-constexpr UInt32 kMuteIndex = 9;
-constexpr UInt32 kSoloIndex = 10;
-constexpr UInt32 kMonoPolyIndex = 7;
-constexpr UInt32 kLFO1SwitchIndex = 38;
-constexpr UInt32 kLFO2SwitchIndex = 47;
-constexpr UInt32 kDistortionSwitchIndex = 56;
-constexpr UInt32 kFilterSwitchIndex = 65;
-// A release travels with the highest velocity.
-constexpr UInt32 kReleaseVelocity = 127;
-constexpr NSInteger kHighestVelocity = 127;
 
 // Where the file menu's separator goes: after "Save Pad".
 constexpr NSInteger kFileMenuSeparatorIndex = 4;
@@ -249,12 +239,29 @@ void TaVo_PadController::setPadState(NSInteger state)
 
 void TaVo_PadController::sliderMoved(UInt32 index, const char* label, id sender)
 {
+    TaVo_PadSliderMoved(paramMap, index, label, sender, triggerButton, [&](Float32 value, AutomationGesture gesture) {
+        sendAUParameter(index, kParameterAddressStandard, value, gesture);
+    });
+}
+
+SInt32 TaVo_AuditionVelocity(BOOL transmitsVelocity, SInt64 maximum, float clickVelocity)
+{
+    const auto held = static_cast<SInt32>(std::clamp<SInt64>(maximum, 0, kHighestVelocity));
+    return TaVo_PadTriggerButton::noteVelocity(transmitsVelocity ? clickVelocity : 1.0f, held);
+}
+
+void TaVo_PadSliderMoved(TaVo_ParamSpecMapWrapper* map, UInt32 index, const char* label, id sender,
+                         TaVo_PadTriggerButton* pad, const std::function<void(Float32, AutomationGesture)>& send)
+{
     auto* slider = dynamic_cast<TaVo_BaseControl*>(sender);
-    if (!slider || !paramMap) return;
+    if (!slider || !map) return;
     CFStringRef display = nullptr;
-    const float value = paramMap->mapParameter(index, slider->floatValue(), &display);
-    sendAUParameter(index, kParameterAddressStandard, value, slider->getAutomationGesture());
-    if (triggerButton) triggerButton->setHelpLabel(NSString::stringWithUTF8String(label), NSBridgeToNS(display));
+    const float value = map->mapParameter(index, slider->floatValue(), &display);
+    // The display string goes whatever the send does.
+    NSCatchAndLog("pad slider", [&] {
+        send(value, slider->getAutomationGesture());
+        if (pad) pad->setHelpLabel(NSString::stringWithUTF8String(label), NSBridgeToNS(display));
+    });
     if (display) CFRelease(display);
 }
 
@@ -295,8 +302,7 @@ void TaVo_PadController::trigger(id sender)
     }
     if (isSilenced()) return;
     pad->clearHelpLabel();
-    const auto maximum = static_cast<SInt32>(std::clamp<NSInteger>(maximumPadVelocity, 0, kHighestVelocity));
-    triggerNoteOnWithVelocity(TaVo_PadTriggerButton::noteVelocity(padsTransmitVelocity ? pad->velocity() : 1.0f, maximum));
+    triggerNoteOnWithVelocity(TaVo_AuditionVelocity(padsTransmitVelocity, maximumPadVelocity, pad->velocity()));
     mNoteSounding = YES;
 }
 

@@ -15,6 +15,8 @@
 
 #include "TaVo_ControllerClasses.h"
 
+#include <functional>
+
 class NSBox;
 class NSNib;
 class NSString;
@@ -162,6 +164,16 @@ private:
     NSString* mPadName = nil;         // retained
     NSArray* mStripObjects = nil;     // retained: the strip file's top-level objects, one reference each
 };
+
+// The velocity of a pad-button press: the maximum (a maximum beyond MIDI counts as
+// 127), or the click's share of it while the pads transmit velocity; held to 1...127.
+SInt32 TaVo_AuditionVelocity(BOOL transmitsVelocity, SInt64 maximum, float clickVelocity);
+
+// A pad slider (tuning, volume or pan) moved: its position mapped through the standard
+// table and handed to send with the slider's gesture; the pad button then shows the
+// label and the value's display string. Nothing for a sender that is no control.
+void TaVo_PadSliderMoved(TaVo_ParamSpecMapWrapper* map, UInt32 index, const char* label, id sender,
+                         TaVo_PadTriggerButton* pad, const std::function<void(Float32, AutomationGesture)>& send);
 
 // The pad controllers' listener callback: the event (without its host time) to the
 // controller in the user data; an exception goes to the log.

@@ -13,6 +13,7 @@
 #include "TaVo_Meter.h"
 #include "TaVo_NumberField.h"
 #include "TaVo_PadController.h"
+#include "TaVo_PadParameterIndices.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_ParamMapWrappers.h"
 #include "TaVo_PopUpButton.h"
@@ -66,6 +67,8 @@ public:
     Tarvokinelle_View* view = nullptr; // not retained
 };
 
+using namespace TaVo_PadIndex;
+
 namespace {
 
 // The editor bundle's identifier, as its Info.plist gives it (the build passes both the
@@ -83,20 +86,6 @@ constexpr UInt32 kFirstWatchedModelIndex = 75;
 constexpr UInt32 kLastWatchedModelIndex = 97;
 constexpr UInt32 kLastStandardIndex = 74;
 
-constexpr UInt32 kModelIndex = 0;
-constexpr UInt32 kRootKeyIndex = 1;
-constexpr UInt32 kLowKeyIndex = 2;
-constexpr UInt32 kHighKeyIndex = 3;
-constexpr UInt32 kTuningIndex = 4;
-constexpr UInt32 kPanIndex = 5;
-constexpr UInt32 kMonoPolyIndex = 7;
-constexpr UInt32 kVolumeIndex = 8;
-constexpr UInt32 kMuteIndex = 9;
-constexpr UInt32 kSoloIndex = 10;
-constexpr UInt32 kLFO1SwitchIndex = 38;
-constexpr UInt32 kLFO2SwitchIndex = 47;
-constexpr UInt32 kDistortionSwitchIndex = 56;
-constexpr UInt32 kFilterSwitchIndex = 65;
 
 // The listener's notification interval and value granularity, in seconds.
 constexpr Float32 kListenerIntervalSeconds = 0.1f;

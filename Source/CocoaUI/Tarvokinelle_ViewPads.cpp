@@ -9,6 +9,7 @@
 #include "TaVo_MIDINoteField.h"
 #include "TaVo_NumberField.h"
 #include "TaVo_PadController.h"
+#include "TaVo_PadParameterIndices.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_ParamSpecMapWrapper.h"
 #include "TaVo_PopUpButton.h"
@@ -36,29 +37,13 @@
 
 using namespace TarvokinelleProperty;
 
-namespace {
+using namespace TaVo_PadIndex;
 
-constexpr UInt32 kModelIndex = 0;
-constexpr UInt32 kRootKeyIndex = 1;
-constexpr UInt32 kLowKeyIndex = 2;
-constexpr UInt32 kHighKeyIndex = 3;
-constexpr UInt32 kTuningIndex = 4;
-constexpr UInt32 kPanIndex = 5;
-constexpr UInt32 kOutputIndex = 6;
-constexpr UInt32 kMonoPolyIndex = 7;
-constexpr UInt32 kVolumeIndex = 8;
-constexpr UInt32 kMuteIndex = 9;
-constexpr UInt32 kSoloIndex = 10;
-constexpr UInt32 kLFO1SwitchIndex = 38;
-constexpr UInt32 kLFO2SwitchIndex = 47;
-constexpr UInt32 kDistortionSwitchIndex = 56;
-constexpr UInt32 kFilterSwitchIndex = 65;
+namespace {
 
 // The velocity curve travels as its mapped value, 8 × position − 2 (−2 to 6).
 constexpr float kVelocityCurveScale = 8.0f;
 constexpr float kVelocityCurveOffset = 2.0f;
-constexpr SInt64 kHighestVelocity = 127;
-constexpr UInt32 kReleaseVelocity = 127;
 constexpr NSInteger kLFOCount = 2;
 
 NSString* SourceFile() { return "Source/CocoaUI/Tarvokinelle_View"_ns; }
@@ -160,15 +145,9 @@ void Tarvokinelle_View::openModelEditorWithPart(SInt32 part)
 
 void Tarvokinelle_View::padSliderMoved(UInt32 index, const char* label, id sender)
 {
-    auto* slider = dynamic_cast<TaVo_BaseControl*>(sender);
-    if (!slider || !paramMap) return;
-    CFStringRef display = nullptr;
-    const float value = paramMap->mapParameter(index, slider->floatValue(), &display);
-    NSCatchAndLog("Tarvokinelle_View", [&] {
-        sendAUParameter(index, kParameterAddressStandard, value, slider->getAutomationGesture());
-        if (triggerButton) triggerButton->setHelpLabel(NSString::stringWithUTF8String(label), NSBridgeToNS(display));
+    TaVo_PadSliderMoved(paramMap, index, label, sender, triggerButton, [&](Float32 value, AutomationGesture gesture) {
+        sendAUParameter(index, kParameterAddressStandard, value, gesture);
     });
-    if (display) CFRelease(display);
 }
 
 void Tarvokinelle_View::tuning(id sender) { padSliderMoved(kTuningIndex, "tuning", sender); }
@@ -280,9 +259,7 @@ void Tarvokinelle_View::trigger(id sender)
                                      : getParameter(kMuteIndex, static_cast<UInt32>(curEditPart)) == 0;
     if (silenced) return;
     pad->clearHelpLabel();
-    const auto maximum = static_cast<SInt32>(std::clamp<SInt64>(mMaximumPadVelocity, 0, kHighestVelocity));
-    triggerNoteOnForPart(curEditPart,
-                         TaVo_PadTriggerButton::noteVelocity(mPadsTransmitVelocity ? pad->velocity() : 1.0f, maximum));
+    triggerNoteOnForPart(curEditPart, TaVo_AuditionVelocity(mPadsTransmitVelocity, mMaximumPadVelocity, pad->velocity()));
     mTriggerSoundingPad = curEditPart;
 }
 

@@ -38,38 +38,6 @@ std::string Text(NSString* text) { return text ? text->stdString() : "(nil)"; }
 constexpr unsigned short kReturnKey = 36;
 constexpr unsigned short kTabKey = 48;
 
-// A unit record that refuses every set of one parameter and passes everything else on
-// to the instrument. One at a time.
-class UnitRefusingASet {
-public:
-    UnitRefusingASet(AudioUnit unit, AudioUnitParameterID refused) : mRecord(*unit)
-    {
-        RealEntry() = unit->entry;
-        Refused() = refused;
-        mRecord.entry = &Entry;
-    }
-    AudioUnit Unit() { return &mRecord; }
-
-private:
-    static ComponentRoutine& RealEntry()
-    {
-        static ComponentRoutine entry = nullptr;
-        return entry;
-    }
-    static AudioUnitParameterID& Refused()
-    {
-        static AudioUnitParameterID identifier = 0;
-        return identifier;
-    }
-    static OSStatus Entry(ComponentParameters* params, void* storage)
-    {
-        if (params->what == kAudioUnitSetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == Refused())
-            return kAudioUnitErr_InvalidParameter;
-        return RealEntry()(params, storage);
-    }
-    ComponentInstanceRecord mRecord;
-};
-
 class PadsAndGlobalControls : public EditorFixture {
 protected:
     void SetUp() override
@@ -142,7 +110,7 @@ protected:
 
     // Unit records outlive the editor, which the fixture closes.
     std::optional<UnitRecordingNoteTriggers> recorder;
-    std::optional<UnitRefusingASet> refusing;
+    std::optional<UnitWithAFailingCall> refusing;
 };
 
 TEST_F(PadsAndGlobalControls, EachStripsSlidersSetTheirOwnPad)
@@ -168,7 +136,9 @@ TEST_F(PadsAndGlobalControls, EachStripsSlidersSetTheirOwnPad)
             Act(slider);
             EXPECT_NEAR(Get(pad * 99 + each.index), each.value, 1e-3f);
             for (UInt32 other = 0; other < 3; ++other)
-                if (other != pad) EXPECT_EQ(Get(other * 99 + each.index), before[other]) << "pad " << other << " unchanged";
+                if (other != pad) {
+                    EXPECT_EQ(Get(other * 99 + each.index), before[other]) << "pad " << other << " unchanged";
+                }
         }
 }
 
@@ -398,7 +368,9 @@ TEST_F(PadsAndGlobalControls, NamesEditedInTheirFieldsReachTheInstrumentWhatever
         else user.click(In(view, 600, 300)); // the editor's background
         EXPECT_EQ(field->currentEditor(), nil) << "the field gave up the keyboard";
         EXPECT_NE(window->firstResponder(), field);
-        if (std::string(each.ending) != "click") EXPECT_EQ(window->firstResponder(), window->contentView());
+        if (std::string(each.ending) != "click") {
+            EXPECT_EQ(window->firstResponder(), window->contentView());
+        }
         if (std::string(each.field) == "kitName") {
             CFStringRef name = nullptr;
             UInt32 size = sizeof name;
@@ -410,7 +382,9 @@ TEST_F(PadsAndGlobalControls, NamesEditedInTheirFieldsReachTheInstrumentWhatever
         EXPECT_EQ(Text(view->getNameForPart(pad)), each.typed) << "the instrument's name";
         EXPECT_EQ(Text(view->padController(pad)->padName()), each.typed) << "the strip's";
         EXPECT_EQ(Text(StripControl<NSTextField>(pad, "name")->stringValue()), each.typed);
-        if (pad == 0) EXPECT_EQ(Text(Control<NSTextField>("editPartName")->stringValue()), each.typed);
+        if (pad == 0) {
+            EXPECT_EQ(Text(Control<NSTextField>("editPartName")->stringValue()), each.typed);
+        }
     }
     EXPECT_EQ(Text(Control<NSTextField>("editPartName")->stringValue()), "Deep Kick") << "pad 1 is edited";
     // The instrument keeps the typed names past the editor: names of its own again, so
@@ -536,7 +510,7 @@ TEST_F(PadsAndGlobalControls, TheSectionTabsSwitchPagesAndTheirLampsSwitchTheSec
 
 TEST_F(PadsAndGlobalControls, ARefusedSetIsReportedAndTheControlShowsWhatTheInstrumentHolds)
 {
-    refusing.emplace(unit, 4);
+    refusing.emplace(unit, kAudioUnitSetParameterSelect, 4);
     OpenEditor(refusing->Unit());
     NSPlatform::TakeLogMessages();
     auto* tuning = Control<TaVo_BarSlider>("tuning");
