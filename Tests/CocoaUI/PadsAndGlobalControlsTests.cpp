@@ -25,6 +25,7 @@
 #include "TaVo_VelocityCurveView.h"
 
 #include <AppKit/NSPasteboard.h>
+#include <AppKit/NSWorkspace.h>
 #include <AppKit/TkEventDriver.h>
 
 namespace {
@@ -48,6 +49,7 @@ protected:
         const NSUInteger before = NSPlatform::LiveObjectCount();
         NSPasteboard::pasteboardWithName(NSDragPboard);
         NSPasteboard::generalPasteboard();
+        NSWorkspace::sharedWorkspace();
         {
             NSAutoreleaseScope scratch;
             NSWindow* first = MakeWindow(NSMakeSize(200, 40));
@@ -557,6 +559,17 @@ TEST_F(PadsAndGlobalControls, TheGlobalChannelVolumeAndPanic)
     Click(panic);
     EXPECT_EQ(UnitRecordingNoteTriggers::Take(), (Notes{"panic 2"}));
     EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
+
+    // The web link opens the product's page with the desktop's opener.
+    std::vector<std::string> opened;
+    NSWorkspace::setLauncher([&](const std::vector<std::string>& argv) {
+        opened = argv;
+        return YES;
+    });
+    view->openWebsite(nil);
+    NSWorkspace::setLauncher({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], kTaVo_WebsiteURL);
 }
 
 } // namespace
