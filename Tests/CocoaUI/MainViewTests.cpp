@@ -245,7 +245,10 @@ TEST_F(MainView, MetersAndPadFlashesFollowTheRenderedSoundAndFallBack)
     PlayPad(36);
     Render(20);
     ASSERT_EQ(instrument->MIDIEvent(0x80, 36, 0, 0), noErr);
-    ASSERT_TRUE(RunLoopUntil([&] { return pad1->integerValue() == 1; }));
+    // One poll, as the timer makes it: a flash lasts one poll, and a loaded machine can
+    // run two of the timer's polls in one turn of the run loop.
+    view->refreshMeterViaTimer(view->meterTimer());
+    ASSERT_EQ(pad1->integerValue(), 1);
     window->display();
     EXPECT_GT(Brightness(window->pixelAtPoint(padMiddle)), dark + 30) << "the pad lights up";
     EXPECT_EQ(edited->integerValue(), 1) << "the edited pad is pad 1";
