@@ -147,34 +147,37 @@ void TaVo_ControllerClass::sendAUParameter(UInt32 index, ParameterAddressType ty
     const auto identifier = static_cast<AudioUnitParameterID>(address);
     const AudioUnitParameter parameter{mAU, identifier, kAudioUnitScope_Global, 0};
     AUEventListenerRef sender = type == kParameterAddressStandardToAll ? mRTEventListener : mAUEventListener;
+    if (TaVo_SendParameterWithGesture(sender, this, parameter, value, gesture) != noErr)
+        NSAssertionHandler::currentHandler()->handleFailureInMethod(
+            sel("sendAUParameter:type:value:gesture:"), this, SourceFile(), __LINE__,
+            "[TaVo_ControllerClasses sendAUParameter] AUParameterSet()");
+}
+
+OSStatus TaVo_SendParameterWithGesture(AUEventListenerRef sender, void* object, const AudioUnitParameter& parameter,
+                                       Float32 value, AutomationGesture gesture)
+{
     AudioUnitEvent gestureEvent{};
     gestureEvent.mArgument.mParameter = parameter;
     auto notify = [&](AudioUnitEventType kind) {
         gestureEvent.mEventType = kind;
-        AUEventListenerNotify(sender, this, &gestureEvent);
+        AUEventListenerNotify(sender, object, &gestureEvent);
     };
-    auto set = [&] {
-        if (AUParameterSet(sender, this, &parameter, value, 0) != noErr)
-            NSAssertionHandler::currentHandler()->handleFailureInMethod(
-                sel("sendAUParameter:type:value:gesture:"), this, SourceFile(), __LINE__,
-                "[TaVo_ControllerClasses sendAUParameter] AUParameterSet()");
-    };
+    auto set = [&] { return AUParameterSet(sender, object, &parameter, value, 0); };
     switch (gesture) {
     case kGestureBegin:
         notify(kAudioUnitEvent_BeginParameterChangeGesture);
-        set();
-        break;
+        return set();
     case kGestureEnd:
         notify(kAudioUnitEvent_EndParameterChangeGesture);
-        break;
-    case kGestureBeginSetEnd:
+        return noErr;
+    case kGestureBeginSetEnd: {
         notify(kAudioUnitEvent_BeginParameterChangeGesture);
-        set();
+        const OSStatus status = set();
         notify(kAudioUnitEvent_EndParameterChangeGesture);
-        break;
+        return status;
+    }
     default: // a value change, and any code a control should not send
-        set();
-        break;
+        return set();
     }
 }
 

@@ -207,6 +207,13 @@ using TaVo_MainViewEventCall = void(void* object, const AudioUnitEvent* event, F
 void EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64 hostTime,
                              AudioUnitParameterValue value);
 
+// The automation-gesture protocol of one parameter send, from sender (a listener that
+// does not hear its own change; null for none) and object: 0 a set; 1 a begin-gesture
+// event, then the set; 2 an end-gesture event only; 3 begin, set and end in one step;
+// any other code a plain set. Answers the set's status (noErr when none was made).
+OSStatus TaVo_SendParameterWithGesture(AUEventListenerRef sender, void* object, const AudioUnitParameter& parameter,
+                                       Float32 value, AutomationGesture gesture);
+
 // A value-change event record of a parameter of the unit (global scope, element 0).
 AudioUnitEvent TaVo_ParameterEvent(AudioUnit unit, AudioUnitParameterID identifier);
 

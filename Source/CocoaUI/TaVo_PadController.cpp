@@ -7,6 +7,7 @@
 #include "TaVo_GUIStyle.h"
 #include "TaVo_ImageManager.h"
 #include "TaVo_Meter.h"
+#include "TaVo_PadParameterIndices.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_ParamSpecMapWrapper.h"
 #include "TaVo_PopUpButton.h"
@@ -25,17 +26,19 @@
 #include <Foundation/NSLog.h>
 #include <Foundation/NSString.h>
 
+#include <AppKit/NSWindow.h>
+
+#include <TarvokinelleProperties.h>
+
+#include <algorithm>
 #include <cmath>
+
+using namespace TaVo_PadIndex;
 
 namespace {
 
 constexpr UInt32 kFirstIndex = 0;
 constexpr UInt32 kLastIndex = 10;
-constexpr UInt32 kTuningIndex = 4;
-constexpr UInt32 kPanIndex = 5;
-constexpr UInt32 kVolumeIndex = 8;
-constexpr UInt32 kMuteIndex = 9;
-constexpr UInt32 kSoloIndex = 10;
 
 // Where the file menu's separator goes: after "Save Pad".
 constexpr NSInteger kFileMenuSeparatorIndex = 4;
@@ -51,7 +54,25 @@ NSClassTable<TaVo_PadController> TaVo_PadController::classTable()
                         {"fileMenu:", &TaVo_PadController::fileMenu},
                         {"mapTuning:", &TaVo_PadController::mapTuning},
                         {"mapVolume:", &TaVo_PadController::mapVolume},
-                        {"pan:", &TaVo_PadController::pan}},
+                        {"pan:", &TaVo_PadController::pan},
+                        {"trigger:", &TaVo_PadController::trigger},
+                        {"mute:", &TaVo_PadController::mute},
+                        {"solo:", &TaVo_PadController::solo},
+                        {"padTriggerShiftClick", &TaVo_PadController::padTriggerShiftClick},
+                        {"padTriggerCommandClick", &TaVo_PadController::padTriggerCommandClick},
+                        {"polyphonySwitch:", &TaVo_PadController::polyphonySwitch},
+                        {"distortionSwitch:", &TaVo_PadController::distortionSwitch},
+                        {"filterSwitch:", &TaVo_PadController::filterSwitch},
+                        {"lfo1Switch:", &TaVo_PadController::lfo1Switch},
+                        {"lfo2Switch:", &TaVo_PadController::lfo2Switch},
+                        {"name:", &TaVo_PadController::name},
+                        {"switchToModelEditor:", &TaVo_PadController::switchToModelEditor},
+                        {"padTriggerCopyPad:", &TaVo_PadController::padTriggerCopyPad},
+                        {"padTriggerMovePad:", &TaVo_PadController::padTriggerMovePad},
+                        {"mouseLeavingFrame", &TaVo_PadController::mouseLeavingFrame},
+                        {"control:textShouldEndEditing:", &TaVo_PadController::controlTextShouldEndEditing},
+                        {"controlTextDidEndEditing:", &TaVo_PadController::controlTextDidEndEditing},
+                        {"triggerNoteOnWithVelocity:", &TaVo_PadController::triggerNoteOnWithVelocity}},
             .outlets = {{"mainBox", &TaVo_PadController::mainBox},
                         {"subBox", &TaVo_PadController::subBox},
                         {"standardView", &TaVo_PadController::standardView},
@@ -219,18 +240,157 @@ void TaVo_PadController::setPadState(NSInteger state)
 
 void TaVo_PadController::sliderMoved(UInt32 index, const char* label, id sender)
 {
+    TaVo_PadSliderMoved(paramMap, index, label, sender, triggerButton, [&](Float32 value, AutomationGesture gesture) {
+        sendAUParameter(index, kParameterAddressStandard, value, gesture);
+    });
+}
+
+SInt32 TaVo_AuditionVelocity(BOOL transmitsVelocity, SInt64 maximum, float clickVelocity)
+{
+    const auto held = static_cast<SInt32>(std::clamp<SInt64>(maximum, 0, kHighestVelocity));
+    return TaVo_PadTriggerButton::noteVelocity(transmitsVelocity ? clickVelocity : 1.0f, held);
+}
+
+void TaVo_PadSliderMoved(TaVo_ParamSpecMapWrapper* map, UInt32 index, const char* label, id sender,
+                         TaVo_PadTriggerButton* pad, const std::function<void(Float32, AutomationGesture)>& send)
+{
     auto* slider = dynamic_cast<TaVo_BaseControl*>(sender);
-    if (!slider || !paramMap) return;
+    if (!slider || !map) return;
     CFStringRef display = nullptr;
-    const float value = paramMap->mapParameter(index, slider->floatValue(), &display);
-    sendAUParameter(index, kParameterAddressStandard, value, slider->getAutomationGesture());
-    if (triggerButton) triggerButton->setHelpLabel(NSString::stringWithUTF8String(label), NSBridgeToNS(display));
+    const float value = map->mapParameter(index, slider->floatValue(), &display);
+    // The display string goes whatever the send does.
+    NSCatchAndLog("pad slider", [&] {
+        send(value, slider->getAutomationGesture());
+        if (pad) pad->setHelpLabel(NSString::stringWithUTF8String(label), NSBridgeToNS(display));
+    });
     if (display) CFRelease(display);
 }
 
 void TaVo_PadController::mapTuning(id sender) { sliderMoved(kTuningIndex, "tuning", sender); }
 void TaVo_PadController::mapVolume(id sender) { sliderMoved(kVolumeIndex, "volume", sender); }
 void TaVo_PadController::pan(id sender) { sliderMoved(kPanIndex, "pan", sender); }
+
+// Audition ------------------------------------------------------------------------------
+
+BOOL TaVo_PadController::isSilenced() { return muteButton ? muteButton->integerValue() == 0 : muted; }
+
+void TaVo_PadController::sendNoteTrigger(UInt32 noteOn, UInt32 velocity)
+{
+    if (!mAU) return;
+    const PV_NoteTriggerProperty record{mEditPartID, noteOn, velocity};
+    // A refused audition leaves the instrument as it was: nothing to show.
+    AudioUnitSetProperty(mAU, TarvokinelleProperty::kProperty_NoteTrigger, kAudioUnitScope_Global, 0, &record,
+                         sizeof record);
+}
+
+void TaVo_PadController::triggerNoteOnWithVelocity(NSInteger velocity)
+{
+    sendNoteTrigger(1, static_cast<UInt32>(std::clamp<NSInteger>(velocity, 1, kHighestVelocity)));
+}
+
+void TaVo_PadController::trigger(id sender)
+{
+    auto* pad = dynamic_cast<TaVo_PadTriggerButton*>(sender);
+    if (!pad) return;
+    if (!pad->noteOnAction()) {
+        // The release: the note-off of the note this strip started, also when the pad
+        // was silenced meanwhile, so that no note hangs.
+        if (!mNoteSounding) return;
+        mNoteSounding = NO;
+        pad->clearHelpLabel();
+        sendNoteTrigger(0, kReleaseVelocity);
+        return;
+    }
+    if (isSilenced()) return;
+    pad->clearHelpLabel();
+    triggerNoteOnWithVelocity(TaVo_AuditionVelocity(padsTransmitVelocity, maximumPadVelocity, pad->velocity()));
+    mNoteSounding = YES;
+}
+
+// Mute, solo and the switches -------------------------------------------------------------
+
+void TaVo_PadController::mute(id) { toggleMute(); }
+void TaVo_PadController::solo(id) { toggleSolo(); }
+
+void TaVo_PadController::toggleMute()
+{
+    const BOOL wasMuted = muted;
+    sendAUParameter(kMuteIndex, kParameterAddressStandard, wasMuted ? 1.0f : 0.0f, kGestureBeginSetEnd);
+    if (muteButton) muteButton->setIntegerValue(wasMuted ? 1 : 0);
+    muted = !wasMuted;
+}
+
+void TaVo_PadController::toggleSolo()
+{
+    const BOOL wasNotSoloed = solod;
+    sendAUParameter(kSoloIndex, kParameterAddressStandard, wasNotSoloed ? 1.0f : 0.0f, kGestureBeginSetEnd);
+    if (soloButton) soloButton->setIntegerValue(wasNotSoloed ? 1 : 0);
+    solod = !wasNotSoloed;
+}
+
+void TaVo_PadController::switchMoved(UInt32 index, id sender)
+{
+    auto* control = dynamic_cast<NSControl*>(sender);
+    if (!control) return;
+    sendAUParameter(index, kParameterAddressStandard, static_cast<Float32>(control->integerValue()), kGestureBeginSetEnd);
+}
+
+void TaVo_PadController::polyphonySwitch(id sender) { switchMoved(kMonoPolyIndex, sender); }
+void TaVo_PadController::distortionSwitch(id sender) { switchMoved(kDistortionSwitchIndex, sender); }
+void TaVo_PadController::filterSwitch(id sender) { switchMoved(kFilterSwitchIndex, sender); }
+void TaVo_PadController::lfo1Switch(id sender) { switchMoved(kLFO1SwitchIndex, sender); }
+void TaVo_PadController::lfo2Switch(id sender) { switchMoved(kLFO2SwitchIndex, sender); }
+
+// Name, model editor, drops ----------------------------------------------------------------
+
+void TaVo_PadController::name(id sender)
+{
+    auto* field = dynamic_cast<NSControl*>(sender);
+    if (!field) return;
+    NSString* text = field->stringValue();
+    if (!text) return;
+    if (mMainView) {
+        mMainView->setName(text, static_cast<SInt64>(mEditPartID));
+        mMainView->updatePartNameInModelEditor();
+    }
+    setPadName(text);
+}
+
+void TaVo_PadController::switchToModelEditor(id)
+{
+    if (triggerButton) triggerButton->clearHelpLabel();
+    if (mMainView) mMainView->openModelEditorWithPart(static_cast<SInt32>(mEditPartID));
+}
+
+void TaVo_PadController::sendPadEdit(SInt8 operation, NSInteger droppedPad)
+{
+    if (droppedPad < 0 || droppedPad >= static_cast<NSInteger>(kTaVo_PadCount)) {
+        NSLog("TaVo_PadController: no pad %ld to drop onto pad %u", static_cast<long>(droppedPad), mEditPartID + 1);
+        return;
+    }
+    // A pad dropped onto itself stays as it is.
+    if (droppedPad == static_cast<NSInteger>(mEditPartID) || !mAU) return;
+    const PV_PadEditProperty record{operation, static_cast<SInt16>(droppedPad), static_cast<SInt16>(mEditPartID), 0,
+                                    false};
+    AudioUnitSetProperty(mAU, TarvokinelleProperty::kProperty_PadEditBuffer, kAudioUnitScope_Global, 0, &record,
+                         sizeof record);
+}
+
+void TaVo_PadController::padTriggerCopyPad(NSInteger pad) { sendPadEdit(TarvokinelleProperty::kCopyPad, pad); }
+void TaVo_PadController::padTriggerMovePad(NSInteger pad) { sendPadEdit(TarvokinelleProperty::kSwapPads, pad); }
+
+void TaVo_PadController::mouseLeavingFrame()
+{
+    if (triggerButton) triggerButton->clearHelpLabel();
+}
+
+BOOL TaVo_PadController::controlTextShouldEndEditing(id, id) { return YES; }
+
+void TaVo_PadController::controlTextDidEndEditing(id)
+{
+    NSWindow* shownIn = mMainView ? mMainView->window() : nil;
+    if (shownIn && shownIn->contentView()) shownIn->makeFirstResponder(shownIn->contentView());
+}
 
 SInt64 TaVo_PadController::parameterIDForView(NSView* view)
 {

@@ -15,6 +15,8 @@
 
 #include "TaVo_ControllerClasses.h"
 
+#include <functional>
+
 class NSBox;
 class NSNib;
 class NSString;
@@ -86,6 +88,44 @@ public:
     // this pad.
     void fileMenu(id sender);
 
+    // Audition, the pad button's action on press and on release: a press of a pad that
+    // is not silenced sends a note-on (the maximum velocity, or the click's share of it
+    // while "PadsTransmitVelocity" is on, held to 1...127); the release sends the
+    // note-off of every note-on this strip sent, silenced pad or not.
+    void trigger(id sender);
+    // triggerNoteOnWithVelocity:: a note-on of this pad, the velocity held to 1...127.
+    void triggerNoteOnWithVelocity(NSInteger velocity);
+    // Mute and solo: the check boxes, and shift- and command-clicks on the pad button;
+    // each flips the parameter from the state last shown.
+    void mute(id sender);
+    void solo(id sender);
+    void padTriggerShiftClick() { toggleMute(); }
+    void padTriggerCommandClick() { toggleSolo(); }
+    void toggleMute();
+    void toggleSolo();
+    // Switch buttons of the strip: the button's state to "Mono/Poly Mode", "Distortion
+    // Switch", "Filter Switch", "LFO1 Switch" or "LFO2 Switch", begin, set and end in
+    // one step.
+    void polyphonySwitch(id sender);
+    void distortionSwitch(id sender);
+    void filterSwitch(id sender);
+    void lfo1Switch(id sender);
+    void lfo2Switch(id sender);
+    // name:: the name field's text becomes the pad's name, in the instrument, the
+    // model bar and the strip.
+    void name(id sender);
+    // switchToModelEditor:: this pad becomes the edited one.
+    void switchToModelEditor(id sender);
+    // A pad (0 to 2, not this one) dropped onto the pad button: copied onto this pad,
+    // or swapped with it. Any other number is refused (logged).
+    void padTriggerCopyPad(NSInteger pad);
+    void padTriggerMovePad(NSInteger pad);
+    void mouseLeavingFrame();
+    // The name field's delegate: editing may always end; when it has, the field gives
+    // up the keyboard (the window's content view becomes first responder).
+    BOOL controlTextShouldEndEditing(id control, id editor);
+    void controlTextDidEndEditing(id notification);
+
     SInt64 parameterIDForView(NSView* view) override;
 
 protected:
@@ -93,6 +133,11 @@ protected:
 
 private:
     void sliderMoved(UInt32 index, const char* label, id sender);
+    void switchMoved(UInt32 index, id sender);
+    void sendNoteTrigger(UInt32 noteOn, UInt32 velocity);
+    void sendPadEdit(SInt8 operation, NSInteger droppedPad);
+    // The pad is silenced: the mute box shows 0 (without a box, "Mute" last read as 0).
+    BOOL isSilenced();
 
     // Interface-file outlets: the boxes of the main file, then the strip's own. Where an
     // action of the strip has the outlet's name (mute: and mute), the field carries the
@@ -117,10 +162,21 @@ private:
     BOOL solod = NO;  // "Solo" last read as 0: the pad is not soloed
     BOOL padsTransmitVelocity = NO;
     NSInteger maximumPadVelocity = 0; // until the main view passes the preference
+    BOOL mNoteSounding = NO;          // a note-on went out and its note-off has not
     UInt32 m_offset = 0;              // the pad's identifier offset: pad × 99
     NSString* mPadName = nil;         // retained
     NSArray* mStripObjects = nil;     // retained: the strip file's top-level objects, one reference each
 };
+
+// The velocity of a pad-button press: the maximum (a maximum beyond MIDI counts as
+// 127), or the click's share of it while the pads transmit velocity; held to 1...127.
+SInt32 TaVo_AuditionVelocity(BOOL transmitsVelocity, SInt64 maximum, float clickVelocity);
+
+// A pad slider (tuning, volume or pan) moved: its position mapped through the standard
+// table and handed to send with the slider's gesture; the pad button then shows the
+// label and the value's display string. Nothing for a sender that is no control.
+void TaVo_PadSliderMoved(TaVo_ParamSpecMapWrapper* map, UInt32 index, const char* label, id sender,
+                         TaVo_PadTriggerButton* pad, const std::function<void(Float32, AutomationGesture)>& send);
 
 // The pad controllers' listener callback: the event (without its host time) to the
 // controller in the user data; an exception goes to the log.

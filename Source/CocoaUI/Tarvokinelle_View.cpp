@@ -13,6 +13,7 @@
 #include "TaVo_Meter.h"
 #include "TaVo_NumberField.h"
 #include "TaVo_PadController.h"
+#include "TaVo_PadParameterIndices.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_ParamMapWrappers.h"
 #include "TaVo_PopUpButton.h"
@@ -66,6 +67,8 @@ public:
     Tarvokinelle_View* view = nullptr; // not retained
 };
 
+using namespace TaVo_PadIndex;
+
 namespace {
 
 // The editor bundle's identifier, as its Info.plist gives it (the build passes both the
@@ -83,20 +86,6 @@ constexpr UInt32 kFirstWatchedModelIndex = 75;
 constexpr UInt32 kLastWatchedModelIndex = 97;
 constexpr UInt32 kLastStandardIndex = 74;
 
-constexpr UInt32 kModelIndex = 0;
-constexpr UInt32 kRootKeyIndex = 1;
-constexpr UInt32 kLowKeyIndex = 2;
-constexpr UInt32 kHighKeyIndex = 3;
-constexpr UInt32 kTuningIndex = 4;
-constexpr UInt32 kPanIndex = 5;
-constexpr UInt32 kMonoPolyIndex = 7;
-constexpr UInt32 kVolumeIndex = 8;
-constexpr UInt32 kMuteIndex = 9;
-constexpr UInt32 kSoloIndex = 10;
-constexpr UInt32 kLFO1SwitchIndex = 38;
-constexpr UInt32 kLFO2SwitchIndex = 47;
-constexpr UInt32 kDistortionSwitchIndex = 56;
-constexpr UInt32 kFilterSwitchIndex = 65;
 
 // The listener's notification interval and value granularity, in seconds.
 constexpr Float32 kListenerIntervalSeconds = 0.1f;
@@ -116,7 +105,6 @@ constexpr float kToolbarRadius = 5.0f;
 constexpr float kToolbarFrameWidth = 2.0f;
 
 constexpr const char* kWebsiteLabel = "www.plondavertisk.example";
-constexpr const char* kWebsiteURL = "https://www.plondavertisk.example/tarvokinelle";
 
 NSString* SourceFile() { return "Source/CocoaUI/Tarvokinelle_View"_ns; }
 
@@ -138,7 +126,42 @@ NSClassTable<Tarvokinelle_View> Tarvokinelle_View::classTable()
                         {"padsTransmitVelocityPreferenceChanged:",
                          &Tarvokinelle_View::padsTransmitVelocityPreferenceChanged},
                         {"maximumPadVelocityPreferenceChanged:",
-                         &Tarvokinelle_View::maximumPadVelocityPreferenceChanged}},
+                         &Tarvokinelle_View::maximumPadVelocityPreferenceChanged},
+                        // pads, names and global controls
+                        {"editPartSelected:", &Tarvokinelle_View::editPartSelected},
+                        {"rightClickCell:", &Tarvokinelle_View::rightClickCell},
+                        {"rightClickCellReleased:", &Tarvokinelle_View::rightClickCellReleased},
+                        {"editPartName:", &Tarvokinelle_View::editPartName},
+                        {"kitName:", &Tarvokinelle_View::kitName},
+                        {"control:textShouldEndEditing:", &Tarvokinelle_View::controlTextShouldEndEditing},
+                        {"controlTextDidEndEditing:", &Tarvokinelle_View::controlTextDidEndEditing},
+                        {"mute:", &Tarvokinelle_View::mute},
+                        {"solo:", &Tarvokinelle_View::solo},
+                        {"polyphony:", &Tarvokinelle_View::polyphony},
+                        {"output:", &Tarvokinelle_View::output},
+                        {"tuning:", &Tarvokinelle_View::tuning},
+                        {"volume:", &Tarvokinelle_View::volume},
+                        {"pan:", &Tarvokinelle_View::pan},
+                        {"midiLowKey:", &Tarvokinelle_View::midiLowKey},
+                        {"midiRootKey:", &Tarvokinelle_View::midiRootKey},
+                        {"midiHighKey:", &Tarvokinelle_View::midiHighKey},
+                        {"velocityCurve:", &Tarvokinelle_View::velocityCurve},
+                        {"trigger:", &Tarvokinelle_View::trigger},
+                        {"modelTypeChanged:", &Tarvokinelle_View::modelTypeChanged},
+                        {"envelopeMenu:", &Tarvokinelle_View::envelopeMenu},
+                        {"lfoMenu:", &Tarvokinelle_View::lfoMenu},
+                        {"effectsTabsChanged:", &Tarvokinelle_View::effectsTabsChanged},
+                        {"choke:", &Tarvokinelle_View::choke},
+                        {"velocity:", &Tarvokinelle_View::velocity},
+                        {"globalMIDIChannel:", &Tarvokinelle_View::globalMIDIChannel},
+                        {"globalVolume:", &Tarvokinelle_View::globalVolume},
+                        {"PanicButton:", &Tarvokinelle_View::PanicButton},
+                        {"openWebsite:", &Tarvokinelle_View::openWebsite},
+                        {"openModelEditorWithPart:", &Tarvokinelle_View::openModelEditorWithPart},
+                        {"newPartName:forPart:", &Tarvokinelle_View::newPartName},
+                        {"setName:forPart:", &Tarvokinelle_View::setName},
+                        {"triggerNoteOnForPart:withVelocity:", &Tarvokinelle_View::triggerNoteOnForPart},
+                        {"triggerNoteOffForPart:", &Tarvokinelle_View::triggerNoteOffForPart}},
             .outlets = {{"toolbarRect", &Tarvokinelle_View::toolbarRect},
                         {"modelbarRect", &Tarvokinelle_View::modelbarRect},
                         {"kitPresetRect", &Tarvokinelle_View::kitPresetRect},
@@ -346,7 +369,7 @@ void Tarvokinelle_View::awakeFromNib()
         toolbarRect->setRadius(kToolbarRadius);
     }
     if (websiteLabel)
-        websiteLabel->setLabel(NSString::stringWithUTF8String(kWebsiteLabel), NSString::stringWithUTF8String(kWebsiteURL));
+        websiteLabel->setLabel(NSString::stringWithUTF8String(kWebsiteLabel), NSString::stringWithUTF8String(kTaVo_WebsiteURL));
     if (polyphonyButton) polyphonyButton->setLabel("Polyphonic"_ns);
     if (kitPresetRect) {
         kitPresetRect->setFillColor(style->controlFillColor());

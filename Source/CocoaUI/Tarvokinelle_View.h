@@ -79,6 +79,18 @@ class TaVo_WoodDrumView;
 inline constexpr const char* kTaVo_RefreshModelPresetsSelector = "refreshModelGUIPresetsWithPart:";
 using TaVo_RefreshModelPresetsCall = void(UInt32);
 
+// The product's web page, which the setup page's link and openWebsite: open.
+inline constexpr const char* kTaVo_WebsiteURL = "https://www.plondavertisk.example/tarvokinelle";
+
+// pads, names and global controls: what the main view asks the envelope and LFO
+// controllers when their menus change, when the controller answers it.
+inline constexpr const char* kTaVo_SetSelectedEnvSelector = "setSelectedEnv:";
+inline constexpr const char* kTaVo_SetSelectedLFOSelector = "setSelectedLFO:";
+using TaVo_SetSelectedSectionCall = void(NSInteger);
+// paramForSelectedLFO:: the index of the selected LFO's parameter whose LFO 1 index is given.
+inline constexpr const char* kTaVo_ParamForSelectedLFOSelector = "paramForSelectedLFO:";
+using TaVo_ParamForSelectedLFOCall = UInt32(UInt32);
+
 class Tarvokinelle_View : public NSSubclass<Tarvokinelle_View, NSView> {
 public:
     static NSClassTable<Tarvokinelle_View> classTable();
@@ -215,6 +227,73 @@ public:
     // for a view that shows no parameter.
     SInt64 parameterIDForView(NSView* view);
 
+    // pads, names and global controls -------------------------------------------------
+    // sendAUParameter:type:value:gesture:: the controllers' sender for the edited pad
+    // (type 0 or 1: curEditPart × 99 + index; 2: 297 + index; 3: the index itself),
+    // with the view's own listener as sender. A set the unit refuses is reported as
+    // the toolkit reports failed calls, and the control shows the instrument's value
+    // again.
+    void sendAUParameter(UInt32 index, ParameterAddressType type, Float32 value, AutomationGesture gesture);
+    // The pad selector: its active cell becomes the edited pad (other cells: nothing).
+    void editPartSelected(id sender);
+    // The selector's delegate: a right click on a cell auditions that pad at velocity
+    // 127 until the button comes up again (rightClickCellReleased:).
+    void rightClickCell(NSInteger cell);
+    void rightClickCellReleased(NSInteger cell);
+    // editPartName:: renames the edited pad; kitName:: renames the kit.
+    void editPartName(id sender);
+    void kitName(id sender);
+    void setKitNameInAU(NSString* name);
+    // The name fields' delegate: editing may always end; when it has, the field gives up
+    // the keyboard (the window's content view becomes first responder).
+    BOOL controlTextShouldEndEditing(id control, id editor);
+    void controlTextDidEndEditing(id notification);
+    // The edited pad's switches and pop-up: the control's state, begin, set and end in
+    // one step ("Mute" 9, "Solo" 10, "Mono/Poly Mode" 7, "Output Switch" 6).
+    void mute(id sender);
+    void solo(id sender);
+    void polyphony(id sender);
+    void output(id sender);
+    // The edited pad's sliders, mapped through the standard table and sent with the
+    // slider's gesture; the pad button shows what changed and its value.
+    void tuning(id sender);
+    void volume(id sender);
+    void pan(id sender);
+    // The key zone: the field's note; a linked drag moves the other two keys by the same
+    // number of notes and sends all three, the root key first (a new root key sets the
+    // instrument's whole zone).
+    void midiLowKey(id sender);
+    void midiRootKey(id sender);
+    void midiHighKey(id sender);
+    // The velocity curve, for all pads: 8 × the view's position − 2 to identifier 297.
+    void velocityCurve(id sender);
+    // The edited pad's pad button: a note-on for a press of a pad that is not silenced,
+    // its note-off at the release, silenced pad or not; velocities held to 1...127.
+    void trigger(id sender);
+    // The model pop-up: the edited pad plays the chosen model, its page shows and its
+    // controller sends the model's presets.
+    void modelTypeChanged(id sender);
+    void envelopeMenu(id sender);
+    void lfoMenu(id sender);
+    void effectsTabsChanged(id sender);
+    // Properties the instrument describes but does not take.
+    void choke(id sender);
+    void velocity(id sender);
+    void globalMIDIChannel(id sender);
+    void globalVolume(id sender);
+    // All notes off and all sound off.
+    void PanicButton(id sender);
+    void openWebsite(id sender);
+    // From a strip: that pad becomes the edited one (pads outside 0 to 2: nothing).
+    void openModelEditorWithPart(SInt32 part);
+    void newPartName(NSString* name, SInt32 part);
+    void setName(NSString* name, SInt64 part);
+    // Note-ons with the velocity held to 1...127, and note-offs (velocity 127).
+    void triggerNoteOnForPart(SInt64 part, SInt64 velocity);
+    void triggerNoteOffForPart(SInt64 part);
+    // Only the edited model's controller listens, for the edited pad.
+    void configureModelListenersWithPart(UInt32 part, UInt32 model);
+
     SInt32 editedPad() const noexcept { return curEditPart; }
     SInt32 editedModel() const noexcept { return curEditModel; }
     AudioUnit audioUnit() const noexcept { return mAU; }
@@ -241,6 +320,13 @@ private:
     // refresh that made it.
     void reportFailedRead(const char* method, const char* description);
     TaVo_ControllerClass* modelController(SInt32 model) const noexcept;
+    // pads, names and global controls
+    void selectEditedPad(SInt32 pad);
+    void padSliderMoved(UInt32 index, const char* label, id sender);
+    void padSwitchMoved(UInt32 index, NSInteger state);
+    void keyMoved(UInt32 index, id sender);
+    void refreshControlAfterRefusal(UInt32 index, ParameterAddressType type);
+    template <class T> void setGlobalProperty(AudioUnitPropertyID property, const T& value);
 
     TaVo_GUIStyle* style = nil;               // shared, not retained
     TaVo_ImageManager* imageManager = nil;    // shared, not retained
@@ -342,6 +428,10 @@ private:
 
     BOOL mPadsTransmitVelocity = NO;
     SInt64 mMaximumPadVelocity = 127;
+    // pads, names and global controls: the pads whose auditions sound until their
+    // buttons come up (−1 for none).
+    SInt64 mTriggerSoundingPad = -1;
+    SInt64 mRightClickSoundingPad = -1;
     NSArray* mTopLevelObjects = nil;      // retained: the file's objects, one reference each besides
     BOOL mStripsBuilt = NO;
     BOOL mCustomViewInitialised = NO;

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kRightClickCell = "rightClickCell:";
+constexpr const char* kRightClickCellReleased = "rightClickCellReleased:";
 constexpr const char* kCurrentHighlightCell = "currentHighlightCell:";
 
 } // namespace
@@ -139,6 +140,7 @@ void TaVo_GridSelector::mouseDown(NSEvent* event)
     if (!cellAtPoint(locationOf(event), &cell)) return;
     if (event->modifierFlags() & NSControlKeyMask) {
         TaVo_Delegate::send<void(NSInteger)>(mDelegate, kRightClickCell, cell);
+        mAuditionCell = cell;
         return;
     }
     mHighlightCell = -1;
@@ -153,6 +155,25 @@ void TaVo_GridSelector::rightMouseDown(NSEvent* event)
     NSInteger cell = 0;
     if (!cellAtPoint(locationOf(event), &cell)) return;
     TaVo_Delegate::send<void(NSInteger)>(mDelegate, kRightClickCell, cell);
+    mAuditionCell = cell;
+}
+
+void TaVo_GridSelector::mouseUp(NSEvent* event)
+{
+    if (mAuditionCell < 0) {
+        super::mouseUp(event);
+        return;
+    }
+    rightMouseUp(event);
+}
+
+void TaVo_GridSelector::rightMouseUp(NSEvent*)
+{
+    const NSInteger cell = mAuditionCell;
+    if (cell < 0) return;
+    mAuditionCell = -1;
+    if (mDelegate && mDelegate->respondsToSelector(sel(kRightClickCellReleased)))
+        NSSendMessage<void(NSInteger)>(mDelegate, sel(kRightClickCellReleased), cell);
 }
 
 void TaVo_GridSelector::resetCursorRects()

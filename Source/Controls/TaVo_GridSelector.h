@@ -2,7 +2,8 @@
 // under the pointer, each able to flash when the instrument reports a note-on on its
 // pad: the main view's part selector, one row of three cells. A click makes a cell
 // active and sends the action (read with activeCell); a control-click or a right click
-// asks the delegate to audition the cell (rightClickCell:); the pointer entering or
+// asks the delegate to audition the cell (rightClickCell:, then rightClickCellReleased:
+// when the button comes up); the pointer entering or
 // leaving a cell is reported to the delegate (currentHighlightCell:, -1 on leaving).
 // Cells are numbered from 0 in the messages and from 1 on screen. Flipped: rows count
 // down from the top. The cell looks are cached layers.
@@ -56,6 +57,11 @@ public:
     void drawRect(NSRect dirtyRect) override;
     void mouseDown(NSEvent* event) override;
     void rightMouseDown(NSEvent* event) override;
+    // The button that asked for an audition comes up: rightClickCellReleased: with the
+    // cell, for a delegate that takes it (an optional message: a delegate without it
+    // only misses the end of the audition).
+    void mouseUp(NSEvent* event) override;
+    void rightMouseUp(NSEvent* event) override;
     // The toolkit's, then resetTrackingRect.
     void resetCursorRects() override;
     // One rectangle per cell.
@@ -75,6 +81,7 @@ protected:
     NSPoint cellOrigin(NSInteger cell) const;
 
     id mDelegate = nil; // not retained
+    NSInteger mAuditionCell = -1; // the cell of a rightClickCell: whose button is down
     NSRect viewRect{};
     NSInteger mNumRows = 0;
     NSInteger mNumColumns = 0;

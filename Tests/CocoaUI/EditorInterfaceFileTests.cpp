@@ -30,12 +30,12 @@ fs::path ProgramFolder() { return fs::path(NSBundle::mainBundle()->resourcePath(
 
 // The outlets that are nil once the main file is loaded, by design: the pad
 // controllers' strip outlets come from the strip file, the selector and pad buttons
-// get their delegates in code, captions and name fields need none here, and a section
-// without a title bar has no menuBar.
+// get their delegates in code, captions need none, and a section without a title bar
+// has no menuBar.
 std::set<std::string> MainFileOptionalOutlets()
 {
     std::set<std::string> optional = {"TaVo_ControllerClass.menuBar", "TaVo_PadController.menuBar",
-                                      "TaVo_TextField.delegate",      "TaVo_ControlLabel.delegate", "TaVo_GridSelector.delegate",
+                                      "TaVo_ControlLabel.delegate", "TaVo_GridSelector.delegate",
                                       "TaVo_PadTriggerButton.delegate"};
     for (const char* strip : {"standardView", "triggerView", "padPresetRect", "name", "edit", "mute", "solo", "tuning",
                               "volume", "meter", "pan", "fileMenu", "trigger"})
@@ -158,13 +158,20 @@ TEST_F(EditorInterfaceFiles, TheMainFileConnectsEverythingTheCodeReliesOn)
     NSArray* top = Load(ProgramFolder() / "Tarvokinelle.nib", owner);
     ASSERT_NE(top, nil);
     EXPECT_EQ(InterfaceFileCheck::UnconnectedOutlets(owner, top, MainFileOptionalOutlets()), std::vector<std::string>{});
-    EXPECT_EQ(InterfaceFileCheck::MissingActions(top, {{"Tarvokinelle_View", "openSetupView:"},
-                                                       {"Tarvokinelle_View", "openEditorView:"}}),
-              std::vector<std::string>{});
+    std::vector<InterfaceFileCheck::ExpectedAction> actions;
+    for (const char* action :
+         {"openSetupView:", "openEditorView:", "editPartSelected:", "editPartName:", "kitName:", "globalMIDIChannel:",
+          "globalVolume:", "PanicButton:", "mute:", "solo:", "polyphony:", "tuning:", "volume:", "pan:", "midiLowKey:",
+          "midiRootKey:", "midiHighKey:", "velocityCurve:", "trigger:", "modelTypeChanged:", "envelopeMenu:", "lfoMenu:",
+          "effectsTabsChanged:"})
+        actions.push_back({"Tarvokinelle_View", action});
+    EXPECT_EQ(InterfaceFileCheck::MissingActions(top, actions), std::vector<std::string>{});
     EXPECT_EQ(InterfaceFileCheck::PagesWithoutOwner(owner, top, kMainPages), std::vector<std::string>{});
     NSView* main = Outlet<NSView>(owner, "uiFreshlyLoadedView");
     ASSERT_NE(main, nil);
     EXPECT_NE(std::find(top->begin(), top->end(), main), top->end()) << "the main view is a top-level object";
+    for (const char* field : {"kitName", "editPartName"})
+        EXPECT_EQ(Outlet<NSObject>(Outlet<NSTextField>(main, field), "delegate"), main) << field << " tells the main view";
     // Each pad controller has boxes of its own for its strip.
     std::set<NSView*> boxes;
     for (const char* pad : {"mPad1Controller", "mPad2Controller", "mPad3Controller"}) {
@@ -187,13 +194,14 @@ TEST_F(EditorInterfaceFiles, ThePadStripFileConnectsEverythingItsControllerRelie
     ASSERT_EQ(top->count(), 2u) << "the strip and the pad button's view";
     const std::set<std::string> inTheMainFile = {"TaVo_PadController.mainBox", "TaVo_PadController.subBox",
                                                  "TaVo_PadController.mMainView", "TaVo_PadController.menuBar",
-                                                 "TaVo_TextField.delegate", "TaVo_ControlLabel.delegate",
-                                                 "TaVo_PadTriggerButton.delegate"};
+                                                 "TaVo_ControlLabel.delegate", "TaVo_PadTriggerButton.delegate"};
     EXPECT_EQ(InterfaceFileCheck::UnconnectedOutlets(owner, top, inTheMainFile), std::vector<std::string>{});
-    EXPECT_EQ(InterfaceFileCheck::MissingActions(top, {{"TaVo_PadController", "mapTuning:"},
-                                                       {"TaVo_PadController", "mapVolume:"},
-                                                       {"TaVo_PadController", "pan:"}}),
-              std::vector<std::string>{});
+    std::vector<InterfaceFileCheck::ExpectedAction> actions;
+    for (const char* action : {"mapTuning:", "mapVolume:", "pan:", "trigger:", "mute:", "solo:", "name:",
+                               "switchToModelEditor:"})
+        actions.push_back({"TaVo_PadController", action});
+    EXPECT_EQ(InterfaceFileCheck::MissingActions(top, actions), std::vector<std::string>{});
+    EXPECT_EQ(Outlet<NSObject>(Outlet<NSTextField>(owner, "name"), "delegate"), owner) << "the name field tells its strip";
     EXPECT_EQ(InterfaceFileCheck::PagesWithoutOwner(
                   owner, top, {"TaVo_PadController.standardView", "TaVo_PadController.triggerView"}),
               std::vector<std::string>{});

@@ -247,8 +247,8 @@ TEST_F(MainView, MetersAndPadFlashesFollowTheRenderedSoundAndFallBack)
     PlayPad(36);
     Render(20);
     ASSERT_EQ(instrument->MIDIEvent(0x80, 36, 0, 0), noErr);
-    view->refreshMeterViaTimer(nil);
-    EXPECT_EQ(pad1->integerValue(), 1);
+    view->refreshMeterViaTimer(view->meterTimer());
+    ASSERT_EQ(pad1->integerValue(), 1);
     window->display();
     EXPECT_GT(Brightness(window->pixelAtPoint(padMiddle)), dark + 30) << "the pad lights up";
     EXPECT_EQ(edited->integerValue(), 1) << "the edited pad is pad 1";

@@ -67,19 +67,25 @@ TEST_F(GridSelector, AClickBeyondTheLastColumnTakesNoCell)
                             [](const std::string& m) { return m.starts_with("currentHighlightCell:"); }));
 }
 
-TEST_F(GridSelector, AControlClickOrARightClickAsksTheDelegateToAuditionTheCell)
+TEST_F(GridSelector, AControlClickOrARightClickAsksTheDelegateToAuditionTheCellUntilTheButtonComesUp)
 {
     grid->setActiveCell(1);
     TkEventDriver user(window);
     user.click(cell(2), NSControlKeyMask);
     user.rightMouseDown(cell(0));
     user.rightMouseUp(cell(0));
+    // Released over another cell or outside: the audition's own cell ends.
+    user.rightMouseDown(cell(1));
+    user.rightMouseUp(outside());
+    // A plain click after an audition is a plain click.
+    user.click(cell(1));
     Messages clicks;
     for (const std::string& m : delegate->messages)
-        if (m.starts_with("rightClickCell:")) clicks.push_back(m);
-    EXPECT_EQ(clicks, (Messages{"rightClickCell: 2", "rightClickCell: 0"}));
+        if (m.starts_with("rightClickCell")) clicks.push_back(m);
+    EXPECT_EQ(clicks, (Messages{"rightClickCell: 2", "rightClickCellReleased: 2", "rightClickCell: 0",
+                                "rightClickCellReleased: 0", "rightClickCell: 1", "rightClickCellReleased: 1"}));
+    EXPECT_EQ(log->notes, (Messages{"1"})) << "only the plain click's action";
     EXPECT_EQ(grid->activeCell(), 1);
-    EXPECT_TRUE(log->codes.empty());
 }
 
 TEST_F(GridSelector, ThePointerOverTheCellsIsReported)

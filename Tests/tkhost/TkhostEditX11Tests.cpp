@@ -9,6 +9,7 @@
 
 #include <TestSupport/PrivateXServer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -167,6 +168,66 @@ TEST_F(TkhostEditX11, TheEditorInAWindowFollowsTheControlChannelTheMouseAndTheSo
     EXPECT_EQ(events[1], "param 4");
     EXPECT_EQ(events.back(), "end 4");
     for (const std::string& event : events) EXPECT_EQ(event.substr(event.size() - 2), " 4") << event;
+}
+
+TEST_F(TkhostEditX11, AClickOnAPadSoundsItAndADragOfItsLevelChangesItsVolume)
+{
+    const fs::path trace = StandInScratch() / "x11-pad-trace.txt";
+    EditSession edit({"--control", "--audio", "none", "--trace", trace.string()}, "x11-pad", RealComponent());
+    ASSERT_TRUE(edit.Started());
+    EXPECT_EQ(edit.Ask("get 8").rfind("1 ", 0), 0u) << "unity: " << edit.ErrorOutput();
+    const Window window = AwaitWindow();
+    ASSERT_NE(window, 0u) << edit.ErrorOutput();
+    const std::vector<std::string> views = edit.AskBlock("views");
+    // Pad 1's strip comes first: its pad button and its level slider.
+    const auto pads = ViewsOfClass(views, "TaVo_PadTriggerButton");
+    ASSERT_FALSE(pads.empty());
+    std::vector<std::string> level;
+    for (const auto& slider : ViewsOfClass(views, "TaVo_BarSlider"))
+        if (BoundParameter(slider) == 8 && level.empty()) level = slider;
+    ASSERT_FALSE(level.empty());
+    const std::string w = std::to_string(window);
+    auto middle = [](const std::vector<std::string>& view) {
+        return std::pair{std::stoi(view[2]) + std::stoi(view[4]) / 2, std::stoi(view[3]) + std::stoi(view[5]) / 2};
+    };
+
+    const auto [padX, padY] = middle(pads.front());
+    ASSERT_EQ(RunCommand("xdotool mousemove --sync --window " + w + " " + std::to_string(padX) + " " +
+                         std::to_string(padY) + " mousedown 1 sleep 0.1 mouseup 1"),
+              0);
+    const auto [x, y] = middle(level);
+    ASSERT_EQ(RunCommand("xdotool mousemove --sync --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
+                         " mousedown 1 mousemove --window " + w + " " + std::to_string(x - 20) + " " + std::to_string(y) +
+                         " sleep 0.1 mousemove --window " + w + " " + std::to_string(x - 60) + " " + std::to_string(y) +
+                         " sleep 0.1 mouseup 1"),
+              0);
+    std::string volume;
+    for (int tries = 0; tries < 100; ++tries) {
+        volume = edit.Ask("get 8");
+        if (volume.rfind("1 ", 0) != 0) break;
+        edit.Ask("wait 0.05");
+    }
+    EXPECT_NE(volume.rfind("1 ", 0), 0u) << "the drag lowered pad 1's level: " << volume;
+    EXPECT_EQ(edit.Ask("quit"), "ok");
+    EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
+
+    // The trace: the audition's note-on and its note-off, then the level's gesture.
+    std::vector<std::string> events;
+    for (const std::string& line : FileLines(trace)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 3) events.push_back(line.substr(line.find(' ') + 1));
+    }
+    const auto at = [&](const std::string& text) {
+        return std::find_if(events.begin(), events.end(), [&](const std::string& e) { return e.find(text) == 0; });
+    };
+    const auto on = at("property 0x1007C NoteTrigger pad 0 on 127");
+    const auto off = at("property 0x1007C NoteTrigger pad 0 off 127");
+    ASSERT_NE(on, events.end()) << "a note-on";
+    ASSERT_NE(off, events.end()) << "its note-off";
+    EXPECT_LT(on, off);
+    EXPECT_NE(at("begin 8"), events.end());
+    EXPECT_NE(at("param 8"), events.end());
+    EXPECT_NE(at("end 8"), events.end());
 }
 
 TEST_F(TkhostEditX11, QuitEndsTheRunWithTheWindowUp)

@@ -30,6 +30,7 @@
 #include <Foundation/NSPlatform.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +59,61 @@ inline std::filesystem::path EditorArtifact(const std::string& name)
     std::filesystem::create_directories(folder);
     return folder / name;
 }
+
+// A unit record of the test's own that stands for an instrument and writes down every
+// note trigger and panic the editor sets on it ("on <pad> <velocity>", "off <pad>
+// <velocity>", "panic <code>"), passing every call on to the instrument's entry. One at a time: the entry is a plain
+// function.
+class UnitRecordingNoteTriggers {
+public:
+    explicit UnitRecordingNoteTriggers(AudioUnit unit) : mRecord(*unit)
+    {
+        RealEntry() = unit->entry;
+        Notes().clear();
+        mRecord.entry = &Entry;
+    }
+    AudioUnit Unit() { return &mRecord; }
+    // The triggers since the last call.
+    static std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(Notes());
+        return taken;
+    }
+
+private:
+    static ComponentRoutine& RealEntry()
+    {
+        static ComponentRoutine entry = nullptr;
+        return entry;
+    }
+    static std::vector<std::string>& Notes()
+    {
+        static std::vector<std::string> notes;
+        return notes;
+    }
+    static OSStatus Entry(ComponentParameters* params, void* storage)
+    {
+        // Set property: identifier, scope, element, data, size.
+        if (params->what == kAudioUnitSetPropertySelect &&
+            ComponentParamTo<UInt32>(params->params[0]) == TarvokinelleProperty::kProperty_NoteTrigger &&
+            ComponentParamTo<UInt32>(params->params[4]) == sizeof(PV_NoteTriggerProperty)) {
+            PV_NoteTriggerProperty record{};
+            std::memcpy(&record, ComponentParamTo<const void*>(params->params[3]), sizeof record);
+            Notes().push_back(std::string(record.noteOn == 1 ? "on " : "off ") + std::to_string(record.part) + " " +
+                              std::to_string(record.velocity));
+        }
+        if (params->what == kAudioUnitSetPropertySelect &&
+            ComponentParamTo<UInt32>(params->params[0]) == TarvokinelleProperty::kProperty_Panic &&
+            ComponentParamTo<UInt32>(params->params[4]) == sizeof(UInt32)) {
+            UInt32 code = 0;
+            std::memcpy(&code, ComponentParamTo<const void*>(params->params[3]), sizeof code);
+            Notes().push_back("panic " + std::to_string(code));
+        }
+        return RealEntry()(params, storage);
+    }
+    ComponentInstanceRecord mRecord;
+};
 
 class EditorFixture : public ::testing::Test {
 protected:

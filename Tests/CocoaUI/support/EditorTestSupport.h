@@ -51,36 +51,50 @@ inline void RunLoopFor(double seconds)
 }
 
 // A unit record of the test's own that stands for an instrument, its calls going to
-// the instrument's entry except the reads of one parameter identifier, which fail. One
-// at a time: the entry is a plain function.
-class UnitWithAFailingRead {
+// the instrument's entry except the calls of one selector (a get or a set of a
+// parameter) on one parameter identifier, which fail. One at a time: the entry is a
+// plain function.
+class UnitWithAFailingCall {
 public:
-    UnitWithAFailingRead(AudioUnit unit, AudioUnitParameterID unreadable) : mRecord(*unit)
+    UnitWithAFailingCall(AudioUnit unit, SInt16 selector, AudioUnitParameterID identifier) : mRecord(*unit)
     {
         RealEntry() = unit->entry;
-        Unreadable() = unreadable;
+        Failing() = {selector, identifier};
         mRecord.entry = &Entry;
     }
     AudioUnit Unit() { return &mRecord; }
 
 private:
+    struct Call {
+        SInt16 selector;
+        AudioUnitParameterID identifier;
+    };
     static ComponentRoutine& RealEntry()
     {
         static ComponentRoutine entry = nullptr;
         return entry;
     }
-    static AudioUnitParameterID& Unreadable()
+    static Call& Failing()
     {
-        static AudioUnitParameterID identifier = 0;
-        return identifier;
+        static Call call{};
+        return call;
     }
     static OSStatus Entry(ComponentParameters* params, void* storage)
     {
-        if (params->what == kAudioUnitGetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == Unreadable())
+        if (params->what == Failing().selector && ComponentParamTo<UInt32>(params->params[0]) == Failing().identifier)
             return kAudioUnitErr_InvalidParameter;
         return RealEntry()(params, storage);
     }
     ComponentInstanceRecord mRecord;
+};
+
+// The reads of one parameter identifier fail.
+class UnitWithAFailingRead : public UnitWithAFailingCall {
+public:
+    UnitWithAFailingRead(AudioUnit unit, AudioUnitParameterID unreadable)
+        : UnitWithAFailingCall(unit, kAudioUnitGetParameterSelect, unreadable)
+    {
+    }
 };
 
 inline bool LoggedLine(const std::vector<std::string>& lines, const std::string& part)

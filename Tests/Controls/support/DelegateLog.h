@@ -15,6 +15,7 @@ public:
     static NSClassTable<DelegateLog> classTable()
     {
         return {.methods = {{"rightClickCell:", &DelegateLog::rightClickCell},
+                            {"rightClickCellReleased:", &DelegateLog::rightClickCellReleased},
                             {"currentHighlightCell:", &DelegateLog::currentHighlightCell},
                             {"mouseLeavingFrame", &DelegateLog::mouseLeavingFrame},
                             {"padTriggerShiftClick", &DelegateLog::padTriggerShiftClick},
@@ -24,6 +25,7 @@ public:
                             {"padTriggerCopyPad:", &DelegateLog::padTriggerCopyPad}}};
     }
     void rightClickCell(NSInteger cell) { add("rightClickCell:", cell); }
+    void rightClickCellReleased(NSInteger cell) { add("rightClickCellReleased:", cell); }
     void currentHighlightCell(NSInteger cell) { add("currentHighlightCell:", cell); }
     void mouseLeavingFrame() { add("mouseLeavingFrame"); }
     void padTriggerShiftClick() { add("padTriggerShiftClick"); }
