@@ -378,12 +378,7 @@ void Tarvokinelle_View::openSavePadDialogForPart(SInt64 pad)
     // The pad takes the file's name only when the file was written.
     if (!savePad(static_cast<UInt32>(pad), name, chosen)) return;
     KeepFolderOf(chosen, currentPadPath);
-    if (mAU && name) {
-        CFStringRef copy = CFStringCreateCopy(kCFAllocatorDefault, NSBridgeToCF(name));
-        PV_PadNameProperty record{static_cast<SInt32>(pad), copy};
-        AudioUnitSetProperty(mAU, kProperty_PartName, kAudioUnitScope_Global, 0, &record, sizeof record);
-        if (copy) CFRelease(copy);
-    }
+    if (mAU) setName(name, pad);
     if (strip) strip->setPadName(name);
     updatePartNameInModelEditor();
 }
