@@ -18,9 +18,14 @@ OSStatus CarbonViewInstance::Open(std::shared_ptr<ComponentBundle> bundle, const
 
 OSStatus CarbonViewInstance::OpenListed(const ComponentDescription& description,
                                         std::unique_ptr<CarbonViewInstance>* outInstance, std::string* error) {
+    return OpenListed(description, ComponentBundle::ComponentFolders(), outInstance, error);
+}
+
+OSStatus CarbonViewInstance::OpenListed(const ComponentDescription& description, const std::vector<std::string>& folders,
+                                        std::unique_ptr<CarbonViewInstance>* outInstance, std::string* error) {
     if (!outInstance) return kAudio_ParamError;
     outInstance->reset();
-    const std::string path = ComponentBundle::FindListing(description);
+    const std::string path = ComponentBundle::FindListing(description, folders);
     if (path.empty()) {
         if (error)
             *error = "no bundle in the component folders lists the view component " +

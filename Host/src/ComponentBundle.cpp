@@ -137,7 +137,11 @@ std::string ComponentBundle::Locate(const std::string& nameOrPath) {
 }
 
 std::string ComponentBundle::FindListing(const ComponentDescription& match) {
-    for (const std::string& folder : ComponentFolders()) {
+    return FindListing(match, ComponentFolders());
+}
+
+std::string ComponentBundle::FindListing(const ComponentDescription& match, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
         std::vector<std::string> candidates;
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))

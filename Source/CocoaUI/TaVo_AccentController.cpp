@@ -1,6 +1,9 @@
 #include "TaVo_AccentController.h"
 
+#include "TaVo_BarSlider.h"
 #include "TaVo_BaseControl.h"
+#include "TaVo_NumberField.h"
+#include "TaVo_OnOffButton.h"
 #include "TaVo_ParamSpecMapWrapper.h"
 
 #include <AppKit/NSControl.h>
@@ -56,7 +59,7 @@ void TaVo_AccentController::active(id sender)
                     kGestureBeginSetEnd);
 }
 
-void TaVo_AccentController::sliderMoved(UInt32 index, id sender, NSControl* field)
+void TaVo_AccentController::sliderMoved(UInt32 index, id sender, TaVo_NumberField* field)
 {
     updateParameter(index, kParameterAddressStandard, PositionOf(sender), GestureOf(sender), nil, field);
 }
@@ -64,7 +67,7 @@ void TaVo_AccentController::sliderMoved(UInt32 index, id sender, NSControl* fiel
 void TaVo_AccentController::fieldMoved(UInt32 index, id sender, NSControl* slider)
 {
     updateParameter(index, kParameterAddressStandard, PositionOf(sender), GestureOf(sender), slider,
-                    dynamic_cast<NSControl*>(sender));
+                    dynamic_cast<TaVo_NumberField*>(sender));
 }
 
 void TaVo_AccentController::threshold(id sender) { sliderMoved(kThresholdIndex, sender, thresholdBoxField); }
@@ -72,7 +75,7 @@ void TaVo_AccentController::thresholdBox(id sender) { fieldMoved(kThresholdIndex
 void TaVo_AccentController::accent(id sender) { sliderMoved(kDepthIndex, sender, accentBoxField); }
 void TaVo_AccentController::accentBox(id sender) { fieldMoved(kDepthIndex, sender, accentSlider); }
 
-void TaVo_AccentController::showSliderValue(UInt32 index, Float32 value, NSControl* slider, NSControl* field)
+void TaVo_AccentController::showSliderValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field)
 {
     CFStringRef display = nullptr;
     const float linear = paramMap ? paramMap->unmapParameter(index, value, &display) : 0.0f;
@@ -97,4 +100,14 @@ void TaVo_AccentController::refreshGUIWithParam(UInt32 index, Float32 value)
     default:
         break;
     }
+}
+
+SInt64 TaVo_AccentController::parameterIDForView(NSView* view)
+{
+    if (!view) return -1;
+    if (view == activeButton) return identifierForIndex(kSwitchIndex, kParameterAddressStandard);
+    if (view == thresholdSlider || view == thresholdBoxField)
+        return identifierForIndex(kThresholdIndex, kParameterAddressStandard);
+    if (view == accentSlider || view == accentBoxField) return identifierForIndex(kDepthIndex, kParameterAddressStandard);
+    return -1;
 }

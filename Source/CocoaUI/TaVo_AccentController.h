@@ -7,6 +7,9 @@
 #include "TaVo_ControllerClasses.h"
 
 class NSControl;
+class TaVo_BarSlider;
+class TaVo_NumberField;
+class TaVo_OnOffButton;
 
 class TaVo_AccentController : public NSSubclass<TaVo_AccentController, TaVo_ControllerClass> {
 public:
@@ -22,6 +25,7 @@ public:
     void accentBox(id sender);
 
     void refreshGUIWithParam(UInt32 index, Float32 value) override;
+    SInt64 parameterIDForView(NSView* view) override;
 
 private:
     static constexpr UInt32 kSwitchIndex = 11;
@@ -29,13 +33,13 @@ private:
     static constexpr UInt32 kDepthIndex = 13;
 
     // A slider and its field: the position goes out from whichever moved.
-    void sliderMoved(UInt32 index, id sender, NSControl* field);
+    void sliderMoved(UInt32 index, id sender, TaVo_NumberField* field);
     void fieldMoved(UInt32 index, id sender, NSControl* slider);
-    void showSliderValue(UInt32 index, Float32 value, NSControl* slider, NSControl* field);
+    void showSliderValue(UInt32 index, Float32 value, NSControl* slider, TaVo_NumberField* field);
 
-    NSControl* activeButton = nil;    // outlet "active": an on/off button
-    NSControl* thresholdSlider = nil; // outlet "threshold": a bar slider
-    NSControl* accentSlider = nil;    // outlet "accent": a bar slider
-    NSControl* thresholdBoxField = nil; // outlet "thresholdBox": a number field
-    NSControl* accentBoxField = nil;    // outlet "accentBox": a number field
+    TaVo_OnOffButton* activeButton = nil;     // outlet "active"
+    TaVo_BarSlider* thresholdSlider = nil;    // outlet "threshold"
+    TaVo_BarSlider* accentSlider = nil;       // outlet "accent"
+    TaVo_NumberField* thresholdBoxField = nil; // outlet "thresholdBox"
+    TaVo_NumberField* accentBoxField = nil;    // outlet "accentBox"
 };

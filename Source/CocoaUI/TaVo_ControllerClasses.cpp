@@ -1,11 +1,17 @@
 #include "TaVo_ControllerClasses.h"
 
+#include "TaVo_FillRect.h"
 #include "TaVo_Formatter.h"
 #include "TaVo_GUIStyle.h"
 #include "TaVo_ImageManager.h"
+#include "TaVo_NumberField.h"
 #include "TaVo_ParamMapWrappers.h"
+#include "TaVo_PopUpButton.h"
+#include "Tarvokinelle_View.h"
 
 #include <AppKit/NSControl.h>
+#include <AppKit/NSMenu.h>
+#include <AppKit/NSMenuItem.h>
 
 #include <Foundation/NSArray.h>
 #include <Foundation/NSAssertionHandler.h>
@@ -26,26 +32,6 @@ NSString* SourceFile() { return "Source/CocoaUI/TaVo_ControllerClasses"_ns; }
 // which a newer value of a parameter replaces one still waiting.
 constexpr Float32 kListenerIntervalSeconds = 0.05f;
 constexpr Float32 kListenerGranularitySeconds = 0.05f;
-
-inline constexpr const char* kNumberFieldUpdateSelector = "updateDisplayString:withLinearValue:";
-using NumberFieldUpdateCall = void(NSString*, float);
-
-AudioUnitEvent ParameterEvent(AudioUnit unit, AudioUnitParameterID identifier)
-{
-    AudioUnitEvent event{};
-    event.mEventType = kAudioUnitEvent_ParameterValueChange;
-    event.mArgument.mParameter = {unit, identifier, kAudioUnitScope_Global, 0};
-    return event;
-}
-
-// Hands a toolbox callback to the controller in the user data.
-void DispatchToController(const char* context, void* userData, void* object, const AudioUnitEvent* event,
-                          AudioUnitParameterValue value)
-{
-    auto* controller = static_cast<TaVo_ControllerClass*>(userData);
-    if (!controller || !event) return;
-    NSCatchAndLog(context, [&] { controller->eventListener(object, event, value); });
-}
 
 } // namespace
 
@@ -115,24 +101,27 @@ void TaVo_ControllerClass::createListener(AUEventListenerProc proc)
 
 void TaVo_ControllerClass::setCallbackDispatcher() { createListener(DummyEventListenerDispatcher); }
 
-void TaVo_ControllerClass::addParamsToListener()
+void TaVo_ControllerClass::registerRange(bool add, UInt32 firstPad, UInt32 lastPad)
 {
     if (!mAUEventListener) return;
-    for (UInt32 pad = 0; pad < kTaVo_PadCount; ++pad)
+    for (UInt32 pad = firstPad; pad <= lastPad && pad < kTaVo_PadCount; ++pad)
         for (UInt32 index = beginParam; index <= endParam; ++index) {
-            AudioUnitEvent event = ParameterEvent(mAU, pad * kTaVo_ParametersPerPad + index);
-            AddAUEventTypes(mAUEventListener, this, &event);
+            AudioUnitEvent event = TaVo_ParameterEvent(mAU, pad * kTaVo_ParametersPerPad + index);
+            if (add) AddAUEventTypes(mAUEventListener, this, &event);
+            else RemoveAUEventTypes(mAUEventListener, this, &event);
         }
 }
 
-void TaVo_ControllerClass::removeParamsFromListener()
+void TaVo_ControllerClass::addParamsToListener() { registerRange(true, 0, kTaVo_PadCount - 1); }
+
+void TaVo_ControllerClass::removeParamsFromListener() { registerRange(false, 0, kTaVo_PadCount - 1); }
+
+void TaVo_ControllerClass::dispatchToController(const char* context, void* userData, void* object,
+                                                const AudioUnitEvent* event, AudioUnitParameterValue value)
 {
-    if (!mAUEventListener) return;
-    for (UInt32 pad = 0; pad < kTaVo_PadCount; ++pad)
-        for (UInt32 index = beginParam; index <= endParam; ++index) {
-            AudioUnitEvent event = ParameterEvent(mAU, pad * kTaVo_ParametersPerPad + index);
-            RemoveAUEventTypes(mAUEventListener, this, &event);
-        }
+    auto* controller = static_cast<TaVo_ControllerClass*>(userData);
+    if (!controller || !event) return;
+    NSCatchAndLog(context, [&] { controller->eventListener(object, event, value); });
 }
 
 void TaVo_ControllerClass::destroyListener()
@@ -148,23 +137,12 @@ void TaVo_ControllerClass::sendAUParameter(UInt32 index, ParameterAddressType ty
                                            AutomationGesture gesture)
 {
     if (!mAU) return; // not linked: there is no instrument to tell
-    AudioUnitParameterID identifier = 0;
-    switch (type) {
-    case kParameterAddressStandard:
-    case kParameterAddressModel:
-    case kParameterAddressStandardToAll:
-        identifier = mEditPartID * kTaVo_ParametersPerPad + index;
-        break;
-    case kParameterAddressGlobal:
-        identifier = kTaVo_VelocityCurveID + index;
-        break;
-    case kParameterAddressIdentifier:
-        identifier = index;
-        break;
-    default:
+    const SInt64 address = identifierForIndex(index, type);
+    if (address < 0) {
         NSLog("%s: no parameter address of type %d", className()->UTF8String(), static_cast<int>(type));
         return;
     }
+    const auto identifier = static_cast<AudioUnitParameterID>(address);
     const AudioUnitParameter parameter{mAU, identifier, kAudioUnitScope_Global, 0};
     AUEventListenerRef sender = type == kParameterAddressStandardToAll ? mRTEventListener : mAUEventListener;
     AudioUnitEvent gestureEvent{};
@@ -212,15 +190,31 @@ TaVo_ParamSpecMapWrapper* TaVo_ControllerClass::wrapperForIndex(UInt32 index, Pa
     return wrapper;
 }
 
-void TaVo_ControllerClass::showInNumberField(NSControl* numberBox, CFStringRef displayString, float linear)
+SInt64 TaVo_ControllerClass::identifierForIndex(UInt32 index, ParameterAddressType type) const noexcept
 {
-    if (!numberBox || !numberBox->respondsToSelector(sel(kNumberFieldUpdateSelector))) return;
-    NSSendMessage<NumberFieldUpdateCall>(numberBox, sel(kNumberFieldUpdateSelector), NSBridgeToNS(displayString),
-                                         linear);
+    switch (type) {
+    case kParameterAddressStandard:
+    case kParameterAddressModel:
+    case kParameterAddressStandardToAll:
+        return SInt64{mEditPartID} * kTaVo_ParametersPerPad + index;
+    case kParameterAddressGlobal:
+        return SInt64{kTaVo_VelocityCurveID} + index;
+    case kParameterAddressIdentifier:
+        return index;
+    default:
+        return -1;
+    }
+}
+
+SInt64 TaVo_ControllerClass::parameterIDForView(NSView*) { return -1; }
+
+void TaVo_ControllerClass::showInNumberField(TaVo_NumberField* numberBox, CFStringRef displayString, float linear)
+{
+    if (numberBox) numberBox->updateDisplayString(NSBridgeToNS(displayString), linear);
 }
 
 void TaVo_ControllerClass::updateParameter(UInt32 index, ParameterAddressType type, float linear,
-                                           AutomationGesture gesture, NSControl* slider, NSControl* numberBox)
+                                           AutomationGesture gesture, NSControl* slider, TaVo_NumberField* numberBox)
 {
     UInt32 row = 0;
     TaVo_ParamSpecMapWrapper* wrapper = wrapperForIndex(index, type, &row);
@@ -309,31 +303,31 @@ void DummyEventListenerDispatcher(void*, void*, const AudioUnitEvent*, UInt64, A
 void FilterEventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
                                    AudioUnitParameterValue value)
 {
-    DispatchToController("FilterEventListenerDispatcher", userData, object, event, value);
+    TaVo_ControllerClass::dispatchToController("FilterEventListenerDispatcher", userData, object, event, value);
 }
 
 void DistortionEventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
                                        AudioUnitParameterValue value)
 {
-    DispatchToController("DistortionEventListenerDispatcher", userData, object, event, value);
+    TaVo_ControllerClass::dispatchToController("DistortionEventListenerDispatcher", userData, object, event, value);
 }
 
 void LFO1EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
                                  AudioUnitParameterValue value)
 {
-    DispatchToController("LFO1EventListenerDispatcher", userData, object, event, value);
+    TaVo_ControllerClass::dispatchToController("LFO1EventListenerDispatcher", userData, object, event, value);
 }
 
 void Env1EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
                                  AudioUnitParameterValue value)
 {
-    DispatchToController("Env1EventListenerDispatcher", userData, object, event, value);
+    TaVo_ControllerClass::dispatchToController("Env1EventListenerDispatcher", userData, object, event, value);
 }
 
 void AccentEventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
                                    AudioUnitParameterValue value)
 {
-    DispatchToController("AccentEventListenerDispatcher", userData, object, event, value);
+    TaVo_ControllerClass::dispatchToController("AccentEventListenerDispatcher", userData, object, event, value);
 }
 
 void EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64,
@@ -344,6 +338,14 @@ void EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent*
     NSCatchAndLog("EventListenerDispatcher", [&] {
         NSSendMessage<TaVo_MainViewEventCall>(view, sel(kTaVo_MainViewEventSelector), object, event, value);
     });
+}
+
+AudioUnitEvent TaVo_ParameterEvent(AudioUnit unit, AudioUnitParameterID identifier)
+{
+    AudioUnitEvent event{};
+    event.mEventType = kAudioUnitEvent_ParameterValueChange;
+    event.mArgument.mParameter = {unit, identifier, kAudioUnitScope_Global, 0};
+    return event;
 }
 
 void AddAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEvent* event)
@@ -364,6 +366,23 @@ void RemoveAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEven
         event->mEventType = type;
         AUEventListenerRemoveEventType(listener, object, event);
     }
+}
+
+void TaVo_FillFileMenu(TaVo_PopUpButton* menu, NSArray* titles, NSInteger separatorIndex, NSImage* image)
+{
+    if (!menu) return;
+    menu->removeAllItems();
+    menu->addItemsWithTitles(titles);
+    if (NSMenu* items = menu->menu()) items->insertItem(NSMenuItem::separatorItem(), separatorIndex);
+    menu->setMenuImage(image);
+}
+
+UInt32 TaVo_ModelForValue(Float32 value) noexcept
+{
+    // Compared as floats, so NaN and values past any integer's range need no cast.
+    if (value >= 1.0f && value < 2.0f) return 1;
+    if (value >= 2.0f && value < 3.0f) return 2;
+    return 0;
 }
 
 float lin2exp(float x, float x0, float x1, float y0, float y1)

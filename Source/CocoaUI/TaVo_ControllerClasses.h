@@ -28,10 +28,15 @@
 class NSArray;
 class NSControl;
 class NSView;
+class TaVo_FillRect;
 class TaVo_Formatter;
 class TaVo_GUIStyle;
 class TaVo_ImageManager;
+class NSImage;
+class TaVo_NumberField;
 class TaVo_ParamSpecMapWrapper;
+class TaVo_PopUpButton;
+class Tarvokinelle_View;
 
 // How the parameter sender turns an index into an identifier, and which value travels.
 using ParameterAddressType = SInt8;
@@ -51,6 +56,7 @@ inline constexpr UInt32 kTaVo_PadCount = 3;
 inline constexpr UInt32 kTaVo_ParametersPerPad = 99;
 inline constexpr UInt32 kTaVo_FirstModelIndex = 75;
 inline constexpr UInt32 kTaVo_VelocityCurveID = 297;
+inline constexpr UInt32 kTaVo_ModelCount = 3; // 0 bass drum, 1 wood drum, 2 electro hi-hat
 
 class TaVo_ControllerClass : public NSSubclass<TaVo_ControllerClass, NSObject> {
 public:
@@ -79,7 +85,7 @@ public:
     // it in the slider and the field (either may be nil) and sends the value. An index
     // outside the table of its type is refused (logged) and nothing is sent.
     void updateParameter(UInt32 index, ParameterAddressType type, float linear, AutomationGesture gesture,
-                         NSControl* slider, NSControl* numberBox);
+                         NSControl* slider, TaVo_NumberField* numberBox);
     // updateIndexedModelParameter:mapped:gesture:: a model parameter (75 to 98) from a
     // pop-up's item index, sent as its position.
     void updateIndexedModelParameter(UInt32 index, float mapped, AutomationGesture gesture);
@@ -92,18 +98,35 @@ public:
     // refreshGUIWithParam:value:: shows one value (the instrument's, held to its range).
     virtual void refreshGUIWithParam(UInt32 /*index*/, Float32 /*value*/) {}
 
+    // The identifier of the parameter a view of the section shows, for hosts that
+    // describe the editor's views (AudioUnit/AUViewParameterBinding.h); -1 for a view
+    // that shows none. The base knows no views: each section answers for its own
+    // controls, through identifierForIndex.
+    virtual SInt64 parameterIDForView(NSView* view);
+    // The identifier an index of an address type stands for with the pad being edited,
+    // as the sender addresses it; -1 for a type that is none.
+    SInt64 identifierForIndex(UInt32 index, ParameterAddressType type) const noexcept;
+
     AudioUnit audioUnit() const noexcept { return mAU; }
     UInt32 beginParameter() const noexcept { return beginParam; }
     UInt32 endParameter() const noexcept { return endParam; }
 
-    // The number field's update, updateDisplayString:withLinearValue:, sent when the
-    // field answers it (the number field's class is the control library's).
-    static void showInNumberField(NSControl* numberBox, CFStringRef displayString, float linear);
+    // What every listener callback does: the event (without its host time) to the
+    // controller in the user data, an exception logged under the context's name.
+    static void dispatchToController(const char* context, void* userData, void* object, const AudioUnitEvent* event,
+                                     AudioUnitParameterValue value);
+
+    // The number field's updateDisplayString:withLinearValue: (both the text and the
+    // position); nothing for a nil field.
+    static void showInNumberField(TaVo_NumberField* numberBox, CFStringRef displayString, float linear);
 
 protected:
     void dealloc() override;
     // For setCallbackDispatcher: the controller's listener, calling back through proc.
     void createListener(AUEventListenerProc proc);
+    // Adds (or removes) the range's three event types for the pads from firstPad to
+    // lastPad, identifiers in ascending order.
+    void registerRange(bool add, UInt32 firstPad, UInt32 lastPad);
     // A value from the instrument as a control may show it: within the index's range,
     // the preset for a value that is not a number.
     float heldToRange(UInt32 index, float value);
@@ -119,11 +142,11 @@ protected:
     TaVo_ParamSpecMapWrapper* paramMap = nil;      // owned
     TaVo_ParamSpecMapWrapper* globalMap = nil;     // owned
     TaVo_Formatter* theFormatter = nil;            // owned
-    NSView* menuBar = nil;                         // outlet: the section's title bar
+    TaVo_FillRect* menuBar = nil;                  // outlet: the section's title bar
     UInt32 mEditPartID = 0;
     UInt32 beginParam = 0;
     UInt32 endParam = 0;
-    NSView* mMainView = nil;                       // outlet: the main view
+    Tarvokinelle_View* mMainView = nil;            // outlet: the main view
     NSArray* allModSourceNames = nil;              // owned
     NSArray* allEnvSourceNames = nil;              // owned
     NSArray* allLFOSourceNames = nil;              // owned
@@ -151,11 +174,23 @@ using TaVo_MainViewEventCall = void(void* object, const AudioUnitEvent* event, F
 void EventListenerDispatcher(void* userData, void* object, const AudioUnitEvent* event, UInt64 hostTime,
                              AudioUnitParameterValue value);
 
+// A value-change event record of a parameter of the unit (global scope, element 0).
+AudioUnitEvent TaVo_ParameterEvent(AudioUnit unit, AudioUnitParameterID identifier);
+
 // Registers the event of the record for begin-gesture, end-gesture and value-change
 // events, in that order, and leaves the record's type at value change.
 void AddAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEvent* event);
 // Unregisters the same three.
 void RemoveAUEventTypes(AUEventListenerRef listener, void* object, AudioUnitEvent* event);
+
+// A pad or kit file menu: its items in order with a separator inserted at
+// separatorIndex, and the image as its title. Nothing for a nil menu.
+void TaVo_FillFileMenu(TaVo_PopUpButton* menu, NSArray* titles, NSInteger separatorIndex, NSImage* image);
+
+// The drum model a pad's "Model" value stands for, by the instrument's own rule: 1 the
+// wood drum, 2 the electro hi-hat, anything else (NaN, negatives, 3 and above) the
+// bass drum; a fractional value counts by its whole part.
+UInt32 TaVo_ModelForValue(Float32 value) noexcept;
 
 // y0 × (y1 / y0) ^ ((x − x0) / (x1 − x0)), the power in double precision. An empty
 // span (x1 = x0) answers y0; end values whose ratio is not positive interpolate

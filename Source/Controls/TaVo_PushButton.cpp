@@ -2,6 +2,8 @@
 
 #include "TaVo_Rect.h"
 
+#include <AppKit/NSCoder.h>
+
 #include <cmath>
 
 TaVo_PushButton* TaVo_PushButton::initWithFrame(NSRect frame)
@@ -15,6 +17,8 @@ TaVo_PushButton* TaVo_PushButton::initWithCoder(NSCoder* coder)
 {
     if (!super::initWithCoder(coder)) return nil;
     initCustomControl();
+    if (coder->containsValueForKey("title"_ns))
+        if (auto* title = dynamic_cast<NSString*>(coder->decodeObjectForKey("title"_ns))) setTitle(title);
     return this;
 }
 

@@ -7,6 +7,8 @@
 class TaVo_PushButton : public NSSubclass<TaVo_PushButton, TaVo_MomentaryButton> {
 public:
     TaVo_PushButton* initWithFrame(NSRect frame) override;
+    // Also reads the interface file's "title" setting, for a button whose owner sets no
+    // title in code (the toolbar's panic and setup buttons).
     TaVo_PushButton* initWithCoder(NSCoder* coder) override;
     void initCustomControl();
 

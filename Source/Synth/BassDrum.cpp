@@ -1,9 +1,11 @@
 #include "BassDrum.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "BlockArithmetic.h"
+#include "FastMath.h"
 #include "BufferFunctions.h"
 #include "VectorPrimitives.h"
 
@@ -57,45 +59,131 @@ void BassDrum::FrequencyShifter::Init(double sampleRate) noexcept {
         z = 0.0f;
 }
 
-void BassDrum::FrequencyShifter::Process(const double* in, double* out, double shiftHz,
-                                         const uint32_t* frames) noexcept {
-    constexpr double kTwoPi = DspUnitHeader::kTwoPi;
+void BassDrum::FrequencyShifter::Begin(double shiftHz) noexcept {
     if (header.isNew != 0) {
         phase = 0.0;
-        increment = shiftHz * kTwoPi / header.sampleRate;
+        increment = shiftHz * DspUnitHeader::kTwoPi / header.sampleRate;
         header.isNew = 0;
     }
-    for (uint32_t i = 0; i < *frames; ++i) {
-        const double carrierCos = std::sin(phase + std::numbers::pi / 2.0);
-        const double carrierSin = std::sin(phase);
-        phase += increment;
-        if (phase > kTwoPi)
-            phase -= kTwoPi;
-        else if (phase < -kTwoPi) // a downward shift turns the other way
-            phase += kTwoPi;
+}
 
-        const float x = static_cast<float>(in[i]);
-        float a = x;
-        float b = x;
-        for (uint32_t k = 0; k < kAllPassSections; ++k) {
-            const float g = coefficients[k];
-            const float v = a - g * states[k];
-            a = states[k] + g * v;
-            states[k] = v;
-        }
-        for (uint32_t k = kAllPassSections; k < 2 * kAllPassSections; ++k) {
-            const float g = coefficients[k];
-            const float v = b - g * states[k];
-            b = states[k] + g * v;
-            states[k] = v;
-        }
-        out[i] = carrierCos * static_cast<double>(a) + carrierSin * static_cast<double>(b);
+void BassDrum::FrequencyShifter::AdvancePhase(double* phases, uint32_t n) noexcept {
+    constexpr double kTwoPi = DspUnitHeader::kTwoPi;
+    double p = phase;
+    const double step = increment;
+    for (uint32_t i = 0; i < n; ++i) {
+        phases[i] = p;
+        p += step;
+        if (p > kTwoPi)
+            p -= kTwoPi;
+        else if (p < -kTwoPi) // a downward shift turns the other way
+            p += kTwoPi;
     }
+    phase = p;
+}
+
+TK_VECTOR_CLONES void BassDrum::FrequencyShifter::Carriers(const double* phases, uint32_t n, double* carrierCos,
+                                          double* carrierSin) noexcept {
+    for (uint32_t i = 0; i < n; ++i) {
+        carrierCos[i] = fast_math::fastSin(phases[i] + std::numbers::pi / 2.0);
+        carrierSin[i] = fast_math::fastSin(phases[i]);
+    }
+}
+
+namespace {
+
+// Chains A and B side by side, one in each of the first two lanes.
+typedef float ChainLanes __attribute__((vector_size(16)));
+
+} // namespace
+
+// Both chains of first-order all-pass sections over a chunk, their states in
+// registers: y = z + g v with v = x - g z, and z = v (single precision), the
+// two chains in two lanes of one vector.
+void BassDrum::FrequencyShifter::Chains(const double* in, uint32_t n, float* chainA,
+                                        float* chainB) noexcept {
+    ChainLanes z[kAllPassSections];
+    ChainLanes g[kAllPassSections];
+    for (uint32_t k = 0; k < kAllPassSections; ++k) {
+        z[k] = ChainLanes{states[k], states[kAllPassSections + k], 0.0f, 0.0f};
+        g[k] = ChainLanes{coefficients[k], coefficients[kAllPassSections + k], 0.0f, 0.0f};
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        ChainLanes a = ChainLanes{} + static_cast<float>(in[i]);
+        for (uint32_t k = 0; k < kAllPassSections; ++k) {
+            const ChainLanes v = a - g[k] * z[k];
+            a = z[k] + g[k] * v;
+            z[k] = v;
+        }
+        chainA[i] = a[0];
+        chainB[i] = a[1];
+    }
+    for (uint32_t k = 0; k < kAllPassSections; ++k) {
+        states[k] = z[k][0];
+        states[kAllPassSections + k] = z[k][1];
+    }
+}
+
+void BassDrum::FrequencyShifter::FlushStates() noexcept {
     for (float& z : states) {
         const float m = std::fabs(z);
         if (!(m > kStateFloor && m < kStateCeiling))
             z = 0.0f;
     }
+}
+
+bool BassDrum::FrequencyShifter::MirrorOf(const FrequencyShifter& other) const noexcept {
+    return std::memcmp(states, other.states, sizeof states) == 0 &&
+           std::memcmp(coefficients, other.coefficients, sizeof coefficients) == 0 &&
+           header.isNew == other.header.isNew && phase == -other.phase && increment == -other.increment;
+}
+
+void BassDrum::FrequencyShifter::Process(const double* in, double* out, double shiftHz,
+                                         const uint32_t* frames) noexcept {
+    Begin(shiftHz);
+    const uint32_t n = *frames;
+    for (uint32_t start = 0; start < n; start += kChunkFrames) {
+        const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+        double phases[kChunkFrames], carrierCos[kChunkFrames], carrierSin[kChunkFrames];
+        float chainA[kChunkFrames], chainB[kChunkFrames];
+        AdvancePhase(phases, count);
+        Carriers(phases, count, carrierCos, carrierSin);
+        Chains(in + start, count, chainA, chainB);
+        for (uint32_t i = 0; i < count; ++i)
+            out[start + i] = carrierCos[i] * static_cast<double>(chainA[i]) +
+                             carrierSin[i] * static_cast<double>(chainB[i]);
+    }
+    FlushStates();
+}
+
+// Both shifters of warp mode 3 on the same input. While they mirror each other
+// (they do from the note's start: the same all-pass states, and phases that are
+// exact negatives, as a sum of negated steps is the negated sum), the chains'
+// outputs are the same and the downward carrier is the upward one conjugated,
+// so the chains and the carriers run once for both.
+void BassDrum::FrequencyShifter::ProcessPair(FrequencyShifter& up, FrequencyShifter& down,
+                                             const double* in, double* outUp, double* outDown,
+                                             double shiftHz, const uint32_t* frames) noexcept {
+    up.Begin(shiftHz);
+    down.Begin(-shiftHz);
+    const uint32_t n = *frames;
+    for (uint32_t start = 0; start < n; start += kChunkFrames) {
+        const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+        double phases[kChunkFrames], carrierCos[kChunkFrames], carrierSin[kChunkFrames];
+        float chainA[kChunkFrames], chainB[kChunkFrames];
+        up.AdvancePhase(phases, count);
+        Carriers(phases, count, carrierCos, carrierSin);
+        up.Chains(in + start, count, chainA, chainB);
+        for (uint32_t i = 0; i < count; ++i) {
+            const double a = chainA[i];
+            const double b = chainB[i];
+            outUp[start + i] = carrierCos[i] * a + carrierSin[i] * b;
+            outDown[start + i] = carrierCos[i] * a + -carrierSin[i] * b;
+        }
+    }
+    up.FlushStates();
+    std::memcpy(down.states, up.states, sizeof states);
+    down.phase = -up.phase;
 }
 
 BassDrum::BassDrum(int32_t pad, uint32_t modelKind, double sampleRate, uint32_t maxFrames,
@@ -150,7 +238,7 @@ void BassDrum::UpdateModelParameters() noexcept {
 }
 
 void BassDrum::UpdateToneRamps(const uint32_t* n) noexcept {
-    mToneRamp.Render(mToneBlock, mTone, kRampSeconds, n, 1);
+    mToneMoving = mToneRamp.Render(mToneBlock, mTone, kRampSeconds, n, 1) != 0;
     mFmRamp.Render(mFmBlock, mFm, kRampSeconds, n, 1);
 }
 
@@ -168,8 +256,13 @@ void BassDrum::RenderWarp(const uint32_t* n) noexcept {
         mShifterA.Process(mBodyBlock, mShiftABlock, -static_cast<double>(mWarpFrequency), n);
         break;
     case 3:
-        mShifterA.Process(mBodyBlock, mShiftABlock, mWarpFrequency, n);
-        mShifterB.Process(mBodyBlock, mShiftBBlock, -static_cast<double>(mWarpFrequency), n);
+        if (mShifterB.MirrorOf(mShifterA)) {
+            FrequencyShifter::ProcessPair(mShifterA, mShifterB, mBodyBlock, mShiftABlock, mShiftBBlock,
+                                          mWarpFrequency, n);
+        } else {
+            mShifterA.Process(mBodyBlock, mShiftABlock, mWarpFrequency, n);
+            mShifterB.Process(mBodyBlock, mShiftBBlock, -static_cast<double>(mWarpFrequency), n);
+        }
         addBuffer(mShiftABlock, mShiftBBlock, n);
         break;
     default:
@@ -189,11 +282,8 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
+    RenderCommon(span, mPitchModSource, mPitchModDepth, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
     UpdateToneRamps(n);
-    RenderEnv1(n);
-    RenderLfo1(span.offset, n);
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
 
     // Body frequency in Hz, with (block 16) and without (block 8) the pitch
     // modulation.
@@ -208,9 +298,11 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
     mBody.Render(mBodyBlock, mFrequencyBlock, 0.0, mFmBlock, n);
 
     // The tone follows the amplitude envelope: the fifth power narrows the
-    // peaks most at the loud start.
-    multiplyBuffer(mToneBlock, mEnv1Block, n);
-    powerMixBuffer(mBodyBlock, mToneBlock, kToneExponent, n);
+    // peaks most at the loud start. A steady tone of 0 mixes in none of it.
+    if (mToneMoving || mTone != 0.0f) {
+        multiplyBuffer(mToneBlock, mEnv1Block, n);
+        powerMixBuffer(mBodyBlock, mToneBlock, kToneExponent, n);
+    }
 
     RenderWarp(n);
 
@@ -223,10 +315,17 @@ int32_t BassDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
     mEmphasisEq.Process(mBodyBlock, mOutputBlock, mPlainPitchBlock, kEmphasisOctaves, mEqGainBlock,
                         n);
 
-    mClickSource.Render(mClickBlock, kClickPulseHz, kClickPulseDuty, n, -1);
-    mClickEnvelope.Render(mClickEnvBlock, mClickLevel, 0.0, n, kClickSeconds, kClickCurve);
-    multiplyBuffer(mClickBlock, mClickEnvBlock, n);
-    addBuffer(mOutputBlock, mClickBlock, n);
+    // The click's level is taken at the note's first render; once its decay
+    // has reached 0 (or when it starts there) it adds only zeros.
+    if (mClickEnvelope.head.isNew != 0)
+        mClickSilent = mClickLevel == 0.0f;
+    if (!mClickSilent) {
+        mClickSource.Render(mClickBlock, kClickPulseHz, kClickPulseDuty, n, -1);
+        mClickEnvelope.Render(mClickEnvBlock, mClickLevel, 0.0, n, kClickSeconds, kClickCurve);
+        multiplyBuffer(mClickBlock, mClickEnvBlock, n);
+        addBuffer(mOutputBlock, mClickBlock, n);
+        mClickSilent = mClickEnvelope.samplesLeft == 0 && mClickEnvelope.segmentTarget == 0.0;
+    }
 
     return FinishRender(span.offset, n, endFrame, voice);
 }

@@ -54,9 +54,24 @@ private:
         float coefficients[2 * kAllPassSections]; // chain A, then chain B
         float states[2 * kAllPassSections];
 
+        static constexpr uint32_t kChunkFrames = 64;
+
         void Init(double sampleRate) noexcept;
         void Process(const double* in, double* out, double shiftHz,
                      const uint32_t* frames) noexcept;
+        // up with +shiftHz, down with -shiftHz, when down is the MirrorOf up.
+        static void ProcessPair(FrequencyShifter& up, FrequencyShifter& down, const double* in,
+                                double* outUp, double* outDown, double shiftHz,
+                                const uint32_t* frames) noexcept;
+        bool MirrorOf(const FrequencyShifter& other) const noexcept;
+
+    private:
+        void Begin(double shiftHz) noexcept; // the shift is taken at the first run
+        void AdvancePhase(double* phases, uint32_t n) noexcept;
+        static void Carriers(const double* phases, uint32_t n, double* carrierCos,
+                             double* carrierSin) noexcept;
+        void Chains(const double* in, uint32_t n, float* chainA, float* chainB) noexcept;
+        void FlushStates() noexcept;
     };
 
     void UpdateModelParameters() noexcept;
@@ -86,6 +101,8 @@ private:
     float mWarpMix;
     float mClickLevel; // taken at the first render
     float mEmphasis;   // dB
+    bool mToneMoving = false;  // the tone ramp moved in this block
+    bool mClickSilent = false; // the click adds nothing for the rest of the note
 
     double* mFrequencyBlock; // 16: body frequency in Hz
     double* mToneBlock;      // 17

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "DspUnitHeader.h"
+#include "FastMath.h"
 
 // Shared body of the four resonant biquads. `Kind` supplies
 //   static void FeedForward(double cosW, double sinW, double alpha, double invA0,
@@ -77,46 +78,19 @@ struct BiquadCore {
     void Process(const double* in, double* out, const double* frequency, const double* damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency[0], damping[0]);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency[i] != lastFrequency || damping[i] != lastDamping)
-                Design(frequency[i], damping[i]);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<true, true>(in, out, frequency, 0.0, damping, 0.0, *frames);
     }
 
     void Process(const double* in, double* out, const double* frequency, double damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency[0], damping);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency[i] != lastFrequency || damping != lastDamping)
-                Design(frequency[i], damping);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<true, false>(in, out, frequency, 0.0, nullptr, damping, *frames);
     }
 
     void Process(const double* in, double* out, double frequency, const double* damping,
                  const uint32_t* frames) noexcept
     {
-        if (*frames == 0)
-            return;
-        if (!designed)
-            Design(frequency, damping[0]);
-        for (uint32_t i = 0; i < *frames; ++i) {
-            if (frequency != lastFrequency || damping[i] != lastDamping)
-                Design(frequency, damping[i]);
-            out[i] = Step(in[i]);
-        }
-        Flush();
+        Run<false, true>(in, out, nullptr, frequency, damping, 0.0, *frames);
     }
 
     void Process(const double* in, double* out, double frequency, double damping,
@@ -126,12 +100,224 @@ struct BiquadCore {
             return;
         if (!designed || frequency != lastFrequency || damping != lastDamping)
             Design(frequency, damping);
+        State s = Load();
+        const Coefficients k = Current();
         for (uint32_t i = 0; i < *frames; ++i)
-            out[i] = Step(in[i]);
+            out[i] = s.Step(in[i], k);
+        Store(s);
         Flush();
     }
 
+    // The form for a frequency and a damping that each come from a ramp: the
+    // ramp's block while it moves, its value as a constant otherwise.
+    void Process(const double* in, double* out, bool frequencyMoving, const double* frequencyBlock,
+                 double frequency, bool dampingMoving, const double* dampingBlock, double damping,
+                 const uint32_t* frames) noexcept
+    {
+        if (frequencyMoving && dampingMoving)
+            Process(in, out, frequencyBlock, dampingBlock, frames);
+        else if (frequencyMoving)
+            Process(in, out, frequencyBlock, damping, frames);
+        else if (dampingMoving)
+            Run<false, true>(in, out, nullptr, frequency, dampingBlock, 0.0, *frames);
+        else
+            Process(in, out, frequency, damping, frames);
+    }
+
+    // This filter and then `second`, both with steady scalar settings, in one
+    // loop so that their two recursions overlap: in through this filter into
+    // mid, scaled by `between`, and on through `second` into out. Frame by
+    // frame the same steps as the two scalar Process calls with the scaling
+    // between them; when either filter has a setting to take up, it is those
+    // calls.
+    template <class Second>
+    void ProcessThen(Second& second, const double* in, double* mid, double* out, double frequency,
+                     double damping, double between, double secondFrequency, double secondDamping,
+                     const uint32_t* frames) noexcept
+    {
+        const uint32_t n = *frames;
+        if (n == 0)
+            return;
+        if (!designed || frequency != lastFrequency || damping != lastDamping || !second.designed ||
+            secondFrequency != second.lastFrequency || secondDamping != second.lastDamping) {
+            Process(in, mid, frequency, damping, frames);
+            for (uint32_t i = 0; i < n; ++i)
+                mid[i] *= between;
+            second.Process(mid, out, secondFrequency, secondDamping, frames);
+            return;
+        }
+        State s = Load();
+        const Coefficients k = Current();
+        auto s2 = second.Load();
+        const auto k2 = second.Current();
+        for (uint32_t i = 0; i < n; ++i) {
+            const double m = s.Step(in[i], k) * between;
+            mid[i] = m;
+            out[i] = s2.Step(m, k2);
+        }
+        Store(s);
+        Flush();
+        second.Store(s2);
+        second.Flush();
+    }
+
 private:
+    template <class> friend struct BiquadCore;
+
+    // Frames whose settings are compared, and whose designs' sines and cosines
+    // are computed, side by side before the recursion runs over them.
+    static constexpr uint32_t kChunkFrames = 64;
+
+    // The recursion's state in locals for the length of a loop (the output
+    // block may be the input block, so members would be reloaded every frame).
+    struct Coefficients {
+        double b0, b1, b2, c1, c2, inputPeakDecay, ringingLimit;
+    };
+
+    struct State {
+        double x1, x2, y1, y2, inputPeak;
+        uint32_t guardLeft;
+
+        double Step(double x, const Coefficients& f) noexcept
+        {
+            const double magnitude = std::fabs(x);
+            const double decayed = inputPeak * f.inputPeakDecay;
+            // As fmax: a NaN on either side gives the other.
+            inputPeak = (magnitude > decayed || decayed != decayed) ? magnitude : decayed;
+            // The last output's term is added last: the recursion waits only for it.
+            double y = (f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.c2 * y2) + f.c1 * y1;
+            if (guardLeft > 0) {
+                --guardLeft;
+                const double limit = inputPeak * f.ringingLimit;
+                if (std::fabs(y) > limit) {
+                    const double scale = limit / std::fabs(y);
+                    y *= scale;
+                    y1 *= scale;
+                }
+            }
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
+    State Load() const noexcept { return {x1, x2, y1, y2, inputPeak, guardLeft}; }
+    Coefficients Current() const noexcept { return {b0, b1, b2, c1, c2, inputPeakDecay, ringingLimit}; }
+
+    void Store(const State& s) noexcept
+    {
+        x1 = s.x1;
+        x2 = s.x2;
+        y1 = s.y1;
+        y2 = s.y2;
+        inputPeak = s.inputPeak;
+        guardLeft = s.guardLeft;
+    }
+
+    // The block forms. A frame is designed when its frequency differs from the
+    // remembered (clamped) one or its damping from the remembered one; what is
+    // remembered after frame i is always frame i's clamped frequency and
+    // damping, so which frames design is known before the recursion runs.
+    template <bool kFrequencyBlock, bool kDampingBlock>
+    void Run(const double* in, double* out, const double* frequencyBlock, double frequency,
+             const double* dampingBlock, double damping, uint32_t n) noexcept
+    {
+        if (n == 0)
+            return;
+        if (!designed)
+            Design(kFrequencyBlock ? frequencyBlock[0] : frequency, kDampingBlock ? dampingBlock[0] : damping);
+        for (uint32_t start = 0; start < n; start += kChunkFrames) {
+            const uint32_t count = n - start < kChunkFrames ? n - start : kChunkFrames;
+            bool design[kChunkFrames];
+            double clamped[kChunkFrames];
+            bool any = false;
+            const double previousFrequency = lastFrequency;
+            const double previousDamping = lastDamping;
+            for (uint32_t i = 0; i < count; ++i) {
+                const double f = kFrequencyBlock ? frequencyBlock[start + i] : frequency;
+                clamped[i] = f >= kMinFrequencyHz ? (f > maxFrequency ? maxFrequency : f) : kMinFrequencyHz;
+            }
+            // Each frame compares with the one before it (the first with what is remembered).
+            for (uint32_t i = 0; i < count; ++i) {
+                const double f = kFrequencyBlock ? frequencyBlock[start + i] : frequency;
+                const double d = kDampingBlock ? dampingBlock[start + i] : damping;
+                const double fBefore = i == 0 ? previousFrequency : clamped[i - 1];
+                const double dBefore = i == 0 ? previousDamping
+                                              : (kDampingBlock ? dampingBlock[start + i - 1] : damping);
+                design[i] = f != fBefore || d != dBefore;
+                any |= design[i];
+            }
+            State s = Load();
+            Coefficients k = Current();
+            if (!any) {
+                for (uint32_t i = 0; i < count; ++i)
+                    out[start + i] = s.Step(in[start + i], k);
+                Store(s);
+                continue;
+            }
+            double cosines[kChunkFrames];
+            double sines[kChunkFrames];
+            for (uint32_t i = 0; i < count; ++i) {
+                const double w = DspUnitHeader::kTwoPi * clamped[i] * header.invSampleRate;
+                cosines[i] = fast_math::fastCos(w);
+                sines[i] = fast_math::fastSin(w);
+            }
+            // Every frame's design side by side; the frames that design take theirs.
+            Coefficients designs[kChunkFrames];
+            double invA0s[kChunkFrames];
+            for (uint32_t i = 0; i < count; ++i) {
+                const double d = kDampingBlock ? dampingBlock[start + i] : damping;
+                invA0s[i] = Designed(cosines[i], sines[i], d, designs[i]);
+            }
+            bool dampingSteady = true;
+            for (uint32_t i = 0; i < count; ++i)
+                dampingSteady &= (kDampingBlock ? dampingBlock[start + i] : damping) == previousDamping;
+            if (!dampingSteady) {
+                for (uint32_t i = 0; i < count; ++i) {
+                    if (design[i]) {
+                        Store(s);
+                        Apply(clamped[i], kDampingBlock ? dampingBlock[start + i] : damping, invA0s[i], designs[i]);
+                        s = Load();
+                        k = Current();
+                    }
+                    out[start + i] = s.Step(in[start + i], k);
+                }
+                Store(s);
+                continue;
+            }
+            // The damping holds, and with it the guard's limits: a design only
+            // replaces the coefficients and, when the feedback moves, watches again.
+            uint32_t lastDesign = count;
+            for (uint32_t i = 0; i < count; ++i) {
+                if (design[i]) {
+                    const Coefficients& d = designs[i];
+                    if ((d.c1 != k.c1 || d.c2 != k.c2) && k.ringingLimit > 0.0)
+                        s.guardLeft = guardHold;
+                    k.b0 = d.b0;
+                    k.b1 = d.b1;
+                    k.b2 = d.b2;
+                    k.c1 = d.c1;
+                    k.c2 = d.c2;
+                    lastDesign = i;
+                }
+                out[start + i] = s.Step(in[start + i], k);
+            }
+            Store(s);
+            if (lastDesign < count) {
+                invA0 = invA0s[lastDesign];
+                b0 = k.b0;
+                b1 = k.b1;
+                b2 = k.b2;
+                c1 = k.c1;
+                c2 = k.c2;
+                lastFrequency = clamped[lastDesign];
+            }
+        }
+        Flush();
+    }
+
     double ClampFrequency(double f) const noexcept
     {
         if (!(f >= kMinFrequencyHz)) // also catches NaN
@@ -143,22 +329,44 @@ private:
     {
         const double f = ClampFrequency(frequency);
         const double w = DspUnitHeader::kTwoPi * f * header.invSampleRate;
-        const double cosW = std::cos(w);
-        const double sinW = std::sin(w);
+        DesignFrom(f, fast_math::fastCos(w), fast_math::fastSin(w), damping);
+    }
+
+    void DesignFrom(double f, double cosW, double sinW, double damping) noexcept
+    {
+        Coefficients fresh;
+        const double newInvA0 = Designed(cosW, sinW, damping, fresh);
+        Apply(f, damping, newInvA0, fresh);
+    }
+
+    // The design for a frequency's cosine and sine and a damping: returns 1/a0
+    // and fills the feed-forward and feedback terms.
+    static double Designed(double cosW, double sinW, double damping, Coefficients& k) noexcept
+    {
         const double alpha = sinW * damping * 0.5;
         const double newInvA0 = 1.0 / (1.0 + alpha);
-        const double newC1 = 2.0 * cosW * newInvA0;
-        const double newC2 = (alpha - 1.0) * newInvA0;
+        k.c1 = 2.0 * cosW * newInvA0;
+        k.c2 = (alpha - 1.0) * newInvA0;
+        Kind::FeedForward(cosW, sinW, alpha, newInvA0, k.b0, k.b1, k.b2);
+        return newInvA0;
+    }
+
+    // Takes a design: the ringing guard watches from a change of the feedback
+    // on, its limits follow the damping.
+    void Apply(double f, double damping, double newInvA0, const Coefficients& k) noexcept
+    {
         if (!designed || damping != lastDamping) {
             inputPeakDecay = SlowestPole(damping);
             ringingLimit = damping > 0.0 ? kGuardHeadroom + kGuardResonanceShare / damping : 0.0;
         }
-        if (designed && (newC1 != c1 || newC2 != c2) && ringingLimit > 0.0)
+        if (designed && (k.c1 != c1 || k.c2 != c2) && ringingLimit > 0.0)
             guardLeft = guardHold;
         invA0 = newInvA0;
-        c1 = newC1;
-        c2 = newC2;
-        Kind::FeedForward(cosW, sinW, alpha, invA0, b0, b1, b2);
+        c1 = k.c1;
+        c2 = k.c2;
+        b0 = k.b0;
+        b1 = k.b1;
+        b2 = k.b2;
         lastFrequency = f;
         lastDamping = damping;
         designed = 1;
@@ -179,26 +387,6 @@ private:
         const double slowest = discriminant < 0.0 ? std::sqrt(-feedback2)
                                                   : 0.5 * (std::fabs(feedback1) + std::sqrt(discriminant));
         return std::fmin(slowest, 1.0);
-    }
-
-    double Step(double x) noexcept
-    {
-        inputPeak = std::fmax(std::fabs(x), inputPeak * inputPeakDecay);
-        double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
-        if (guardLeft > 0) {
-            --guardLeft;
-            const double limit = inputPeak * ringingLimit;
-            if (std::fabs(y) > limit) {
-                const double scale = limit / std::fabs(y);
-                y *= scale;
-                y1 *= scale;
-            }
-        }
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
     }
 
     static double Flushed(double v) noexcept

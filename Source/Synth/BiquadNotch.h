@@ -9,6 +9,10 @@ struct BiquadNotch : BiquadCore<BiquadNotch> {
     void Process(const double* in, double* out, double frequency, const double* damping,
                  const uint32_t* frames) noexcept = delete;
 
-    static void FeedForward(double cosW, double sinW, double alpha, double invA0, double& b0,
-                       double& b1, double& b2) noexcept;
+    static void FeedForward(double cosW, double, double, double invA0, double& b0, double& b1, double& b2) noexcept
+    {
+        b0 = invA0;
+        b1 = -2.0 * cosW * invA0;
+        b2 = invA0;
+    }
 };

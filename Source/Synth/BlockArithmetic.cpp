@@ -1,5 +1,7 @@
 #include "BlockArithmetic.h"
 
+#include "FastMath.h"
+
 namespace {
 
 constexpr double kMinFrequencyHz = 20.0;
@@ -56,16 +58,17 @@ void ratioModulateBuffer(double* a, const double* m, float ratio, int32_t mode,
     }
 }
 
-void frequencyModulateBuffer(double* a, const double* b, const double* c, int32_t /*mode*/,
+TK_VECTOR_CLONES void frequencyModulateBuffer(double* a, const double* b, const double* c, int32_t /*mode*/,
                              const uint32_t* frames) noexcept
 {
-    for (uint32_t i = 0; i < *frames; ++i) {
+    const uint32_t n = *frames;
+    for (uint32_t i = 0; i < n; ++i) {
         const double p = b[i] * c[i];
-        double f = a[i] * (p > 0.0 ? 1.0 + p : 1.0 / (1.0 - p));
-        if (f < kMinFrequencyHz)
-            f = kMinFrequencyHz;
-        if (f > kMaxFrequencyHz)
-            f = kMaxFrequencyHz;
+        const double up = 1.0 + p;
+        const double down = 1.0 / (1.0 - p);
+        double f = a[i] * (p > 0.0 ? up : down);
+        f = f < kMinFrequencyHz ? kMinFrequencyHz : f;
+        f = f > kMaxFrequencyHz ? kMaxFrequencyHz : f;
         a[i] = f;
     }
 }

@@ -1,5 +1,6 @@
 #include "BufferFunctions.h"
 
+#include "FastMath.h"
 #include "LevelConstants.h"
 #include "SaturatingCast.h"
 
@@ -72,7 +73,7 @@ double lin2exp(double x, double x0, double x1, double y0, double y1) noexcept
     return y0 * std::pow(y1 / y0, (x - x0) / (x1 - x0));
 }
 
-void lin2expBuffer(const double* in, double* out, double x0, double x1, double y0, double y1,
+TK_VECTOR_CLONES void lin2expBuffer(const double* in, double* out, double x0, double x1, double y0, double y1,
                    const uint32_t* frames) noexcept
 {
     if (!hasExponentialCurve(x0, x1, y0, y1)) {
@@ -83,13 +84,13 @@ void lin2expBuffer(const double* in, double* out, double x0, double x1, double y
     const double logRatio = std::log(y1 / y0);
     const double invSpan = 1.0 / (x1 - x0);
     for (uint32_t i = 0; i < *frames; ++i)
-        out[i] = y0 * std::exp(logRatio * (in[i] - x0) * invSpan);
+        out[i] = y0 * fast_math::fastExp(logRatio * (in[i] - x0) * invSpan);
 }
 
-void expCurve96(double* x, const uint32_t* frames) noexcept
+TK_VECTOR_CLONES void expCurve96(double* x, const uint32_t* frames) noexcept
 {
     for (uint32_t i = 0; i < *frames; ++i)
-        x[i] = kLevelMinus96dB * std::exp(x[i] * kLnRange96dB);
+        x[i] = kLevelMinus96dB * fast_math::fastExp(x[i] * kLnRange96dB);
 }
 
 void diffProductBuffers(double* out, const double* a, const double* b,
@@ -105,9 +106,20 @@ void amplitudeModulate(double* x, const double* m, double depth, const uint32_t*
         x[i] *= 1.0 + depth * m[i];
 }
 
-void powerMixBuffer(double* x, const double* mix, int32_t exponent, const uint32_t* frames) noexcept
+TK_VECTOR_CLONES void powerMixBuffer(double* x, const double* mix, int32_t exponent,
+                                     const uint32_t* frames) noexcept
 {
-    for (uint32_t i = 0; i < *frames; ++i)
+    const uint32_t n = *frames;
+    if (exponent == 5) {
+        // The bass drum's tone: the same products in the same order as power().
+        for (uint32_t i = 0; i < n; ++i) {
+            const double v = x[i];
+            const double fifth = (((v * v) * v) * v) * v;
+            x[i] = mix[i] * fifth + (1.0 - mix[i]) * v;
+        }
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
         x[i] = mix[i] * power(x[i], exponent) + (1.0 - mix[i]) * x[i];
 }
 
@@ -180,17 +192,21 @@ void crossfadeBuffers(double* out, const double* a, const double* b, const doubl
     }
 }
 
+double countCombine6Counted(double x1, double x2, double x3, double x4, double x5, double x6) noexcept
+{
+    int32_t c = saturatingSignedCast<int32_t>(x1);
+    c = saturatingSignedCast<int32_t>(c + x2);
+    c = saturatingSignedCast<int32_t>(c + x3);
+    c = saturatingSignedCast<int32_t>(c + x4);
+    c = saturatingSignedCast<int32_t>(c + x5);
+    c = saturatingSignedCast<int32_t>(c + x6);
+    return c == 1 ? 0.9 : (c == 2 ? 0.2 : (c == 6 ? 0.6 : 0.0));
+}
+
 void countCombine6(double* out, const double* in1, const double* in2, const double* in3,
                    const double* in4, const double* in5, const double* in6,
                    const uint32_t* frames) noexcept
 {
-    for (uint32_t i = 0; i < *frames; ++i) {
-        int32_t c = saturatingSignedCast<int32_t>(in1[i]);
-        c = saturatingSignedCast<int32_t>(c + in2[i]);
-        c = saturatingSignedCast<int32_t>(c + in3[i]);
-        c = saturatingSignedCast<int32_t>(c + in4[i]);
-        c = saturatingSignedCast<int32_t>(c + in5[i]);
-        c = saturatingSignedCast<int32_t>(c + in6[i]);
-        out[i] = c == 1 ? 0.9 : (c == 2 ? 0.2 : (c == 6 ? 0.6 : 0.0));
-    }
+    for (uint32_t i = 0; i < *frames; ++i)
+        out[i] = countCombine6(in1[i], in2[i], in3[i], in4[i], in5[i], in6[i]);
 }

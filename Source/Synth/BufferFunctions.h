@@ -57,6 +57,22 @@ void crossfadeBuffers(double* out, const double* a, const double* b, const doubl
 // Per sample a running count c = trunc(c + in_k) over the six inputs in order
 // (signed, toward zero, starting from 0); out = 0.9 for a count of 1, 0.2 for
 // 2, 0.6 for 6, else 0.
+double countCombine6Counted(double x1, double x2, double x3, double x4, double x5, double x6) noexcept;
+inline double countCombine6(double x1, double x2, double x3, double x4, double x5, double x6) noexcept
+{
+    // While every input lies strictly inside (-1, 1) each partial count
+    // truncates to 0 (the common case: the pulses reach 1 only near Nyquist).
+    const auto magnitude = [](double x) { return x < 0.0 ? -x : x; };
+    const double a = magnitude(x1) > magnitude(x2) ? magnitude(x1) : magnitude(x2);
+    const double b = magnitude(x3) > magnitude(x4) ? magnitude(x3) : magnitude(x4);
+    const double c = magnitude(x5) > magnitude(x6) ? magnitude(x5) : magnitude(x6);
+    const double largest = (a > b ? a : b) > c ? (a > b ? a : b) : c;
+    if (largest < 1.0)
+        return 0.0;
+    // (A NaN may hide an input before it from the maximum; it resets the count,
+    // which drops that input anyway.)
+    return countCombine6Counted(x1, x2, x3, x4, x5, x6);
+}
 void countCombine6(double* out, const double* in1, const double* in2, const double* in3,
                    const double* in4, const double* in5, const double* in6,
                    const uint32_t* frames) noexcept;

@@ -14,6 +14,15 @@ void DpwPulseOscillator::Init(double sampleRate) noexcept
     scale = 0.0;
 }
 
+void DpwPulseOscillator::Begin(float dutyCycle) noexcept
+{
+    duty = dutyCycle;
+    const double d = Offset();
+    phaseB = d;
+    previousB2 = d * d;
+    header.isNew = 0;
+}
+
 double DpwPulseOscillator::Offset() const noexcept
 {
     double d = 2.0 * static_cast<double>(duty);
@@ -39,13 +48,8 @@ inline double wrapSaw(double phase) noexcept
 void DpwPulseOscillator::Render(double* out, const double* frequency, float dutyCycle,
                                 const uint32_t* frames, int32_t resetFrame) noexcept
 {
-    if (header.isNew) {
-        duty = dutyCycle;
-        const double d = Offset();
-        phaseB = d;
-        previousB2 = d * d;
-        header.isNew = 0;
-    }
+    if (header.isNew)
+        Begin(dutyCycle);
     const double sampleRate = header.sampleRate;
     const double incrementFactor = header.unitScale;
     double a = phaseA;

@@ -26,6 +26,12 @@ struct DpwPulseOscillator {
     void Render(double* out, const double* frequency, float dutyCycle, const uint32_t* frames,
                 int32_t resetFrame) noexcept;
 
+    // The first render's set-up: takes the duty and places saw B ahead of A.
+    // Render does it itself; a caller that steps the saws on its own runs it
+    // while the state is new.
+    void Begin(float dutyCycle) noexcept;
+
 private:
+    // The offset of saw B from saw A: twice the duty, within -1 to 1.
     double Offset() const noexcept;
 };

@@ -278,9 +278,17 @@ DrumSynth::Span DrumSynth::BeginRender(uint32_t frames, DrumVoice& voice) noexce
     return {frames, 0, true};
 }
 
+void DrumSynth::RenderCommon(const Span& span, float pitchSource, float pitchDepth, bool lfoRead) noexcept {
+    const uint32_t* n = &span.frames;
+    UpdateCommonRamps(n);
+    RenderEnv1(n);
+    RenderLfo1(span.offset, n, lfoRead);
+    RenderPitch(pitchSource, span.offset, n, pitchDepth);
+}
+
 void DrumSynth::UpdateCommonRamps(const uint32_t* n) noexcept {
     mPitchRatioRamp.Render(mPitchRatioBlock, mPitchRatio, kCommonRampSeconds, n, 1);
-    mLfoRateRamp.Render(mLfoRateBlock, mLfoRate, kCommonRampSeconds, n, 1);
+    mLfoRateMoving = mLfoRateRamp.Render(mLfoRateBlock, mLfoRate, kCommonRampSeconds, n, 1) != 0;
 }
 
 void DrumSynth::RenderEnv1(const uint32_t* n) noexcept {
@@ -292,11 +300,17 @@ void DrumSynth::RenderEnv1(const uint32_t* n) noexcept {
     clipTopNormalize(mEnv1Block, 1.0 - kAccentClipPerDepth * mAccentDepth, n);
 }
 
-void DrumSynth::RenderLfo1(uint32_t offset, const uint32_t* n) noexcept {
+void DrumSynth::RenderLfo1(uint32_t offset, const uint32_t* n, bool read) noexcept {
     if (!(mLfoRate > 0.0f) || mLfoSwitch == 0.0f) {
         std::fill_n(mLfo1Block, *n, 0.0);
         return;
     }
+    // Unread, and with no fade to move on: the LFO's own state is all that
+    // must advance (the blend and the envelope scaling keep none).
+    const bool fades = !(std::fabs(mEnvModShape) < kEnvModShapeDeadZone) && Selector(mEnvModSource) != 1 &&
+                       Selector(mEnvModSource) != 2;
+    if (!read && !fades && !mLfoRateMoving && *n > 0 && mLfo1.Skip(Selector(mLfoShape), mLfoRateBlock[0], *n))
+        return;
     mLfo1.RenderModulated(mLfo1Block, Selector(mLfoShape), mLfoRateBlock, -1, n);
 
     if (mGlobalBlend > 0.0f) {

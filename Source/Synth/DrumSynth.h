@@ -91,9 +91,20 @@ protected:
 
     // Render entry: first-block handling, the parameter refresh unless frozen.
     Span BeginRender(uint32_t frames, DrumVoice& voice) noexcept;
+    // The common steps after the entry: the ramps, Env1, LFO1 (lfoRead: a
+    // step of the model reads it) and the pitch with the model's pitch
+    // modulation source and depth.
+    void RenderCommon(const Span& span, float pitchSource, float pitchDepth, bool lfoRead) noexcept;
     void UpdateCommonRamps(const uint32_t* n) noexcept;
     void RenderEnv1(const uint32_t* n) noexcept;
-    void RenderLfo1(uint32_t offset, const uint32_t* n) noexcept;
+    // read: a step of this block reads LFO1's block. When none does, a steady
+    // triangle only moves on.
+    void RenderLfo1(uint32_t offset, const uint32_t* n, bool read) noexcept;
+    // Whether RenderPitch with this source and depth reads LFO1's block.
+    static bool PitchReadsLfo1(float source, float depth) noexcept
+    {
+        return depth > 0.0f && Selector(source) != 1;
+    }
     // Block 1: Env3 x pitch ratio x pitch modulation; block 8 the same without
     // the modulation.
     void RenderPitch(float source, uint32_t offset, const uint32_t* n, float depth) noexcept;
@@ -210,4 +221,5 @@ protected:
     const double* mNoise7;
 
     int32_t mEnv1EndedThisBlock;
+    bool mLfoRateMoving = false; // the LFO-rate ramp moved in this block
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "BlockArithmetic.h"
+#include "OscillatorFrequency.h"
 #include "BufferFunctions.h"
+#include "FastMath.h"
 #include "VectorPrimitives.h"
 #include "WoodDrum.h"
 
@@ -64,16 +66,10 @@ ElectroHiHat::ElectroHiHat(int32_t pad, uint32_t modelKind, double sampleRate, u
     mHighBandBlock = WorkBlock(19);
     mBandQBlock = WorkBlock(20);
     mBandGainBlock = WorkBlock(21);
-    mPartialFrequencyBlock = WorkBlock(22);
-    for (uint32_t p = 0; p < kPartials; ++p) {
-        mPartialBlocks[p] = WorkBlock(23 + p);
-        mDecayBlocks[p] = WorkBlock(29 + p);
-    }
     mNoiseBlock = WorkBlock(35);
     mBandpassBlock = WorkBlock(36);
     mHighpassBlock = WorkBlock(37);
     mMixBlock = WorkBlock(38);
-    mCombinerBlock = WorkBlock(39);
 
     mNoisePitchOn = 1;
     mNoisePitchDepth = kNoisePitchDepth;
@@ -105,6 +101,158 @@ void ElectroHiHat::UpdateModelParameters() noexcept {
     mPresence = Parameter(kPresence);
 }
 
+namespace {
+
+// Four partials side by side; the six of the model take two (lanes 6 and 7
+// repeat partial 5 and are not read).
+typedef double Lanes __attribute__((vector_size(32)));
+constexpr uint32_t kLanes = 4;
+constexpr uint32_t kGroups = 2;
+
+} // namespace
+
+// The six pulse partials, each times its decay, their sum scaled by 0.9 and the
+// counting combiner added: one pass with the six oscillators side by side (their
+// phases are independent recursions), in the arithmetic and order of the
+// partial-by-partial form: a pulse of two differentiated parabolic saws, a
+// linear decay that then holds, the six summed in partial order. The block is
+// cut where a decay reaches its end, so that within a piece every decay either
+// moves or holds.
+TK_VECTOR_CLONES void ElectroHiHat::RenderPartials(uint32_t n) noexcept {
+    Lanes a[kGroups], b[kGroups], a2Previous[kGroups], b2Previous[kGroups];
+    Lanes scale[kGroups], cached[kGroups], partial[kGroups];
+    Lanes decay[kGroups], decayStep[kGroups], decayTarget[kGroups];
+    uint32_t decayLeft[kPartials];
+    for (uint32_t lane = 0; lane < kGroups * kLanes; ++lane) {
+        const uint32_t p = lane < kPartials ? lane : kPartials - 1;
+        const uint32_t g = lane / kLanes;
+        const uint32_t l = lane % kLanes;
+        DpwPulseOscillator& pulse = mPulses[p];
+        if (pulse.header.isNew)
+            pulse.Begin(kPulseDuty);
+        EnvelopeSegment& segment = mDecays[p];
+        if (segment.head.isNew != 0) {
+            // Linear fall to the partial's ratio within that fraction of the
+            // amplitude envelope's length, then hold.
+            const float ratio = mDecayRatios[p];
+            segment.Begin(1.0, ratio, static_cast<double>(ratio * mEnv1TotalTime), 0.0);
+        }
+        a[g][l] = pulse.phaseA;
+        b[g][l] = pulse.phaseB;
+        a2Previous[g][l] = pulse.previousA2;
+        b2Previous[g][l] = pulse.previousB2;
+        scale[g][l] = pulse.scale;
+        cached[g][l] = pulse.cachedFrequency;
+        decay[g][l] = segment.value;
+        decayStep[g][l] = segment.step;
+        decayTarget[g][l] = segment.segmentTarget;
+        partial[g][l] = mPartials[p];
+        if (lane < kPartials)
+            decayLeft[p] = segment.samplesLeft;
+    }
+    const double sampleRate = mSampleRate;
+    // (Lanes{} + v: v in every lane.)
+    const Lanes rate = Lanes{} + sampleRate;
+    const Lanes top = Lanes{} + kOscillatorMaxFrequencyRatio * sampleRate;
+    const Lanes bottom = Lanes{} + kOscillatorMinFrequencyHz;
+    const Lanes incrementFactor = Lanes{} + mPulses[0].header.unitScale;
+    const Lanes zero = Lanes{};
+    const Lanes one = zero + 1.0, minusOne = zero - 1.0, two = zero + 2.0, eight = zero + 8.0;
+    const double* pitch = mPitchBlock;
+    double* mix = mMixBlock;
+
+    uint32_t start = 0;
+    while (start < n) {
+        // The piece runs to the next frame at which a moving decay reaches its end.
+        uint32_t end = n;
+        for (uint32_t p = 0; p < kPartials; ++p)
+            if (decayLeft[p] > 0 && start + decayLeft[p] < end)
+                end = start + decayLeft[p];
+        double isMoving[kGroups * kLanes];
+        for (uint32_t lane = 0; lane < kGroups * kLanes; ++lane)
+            isMoving[lane] = decayLeft[lane < kPartials ? lane : kPartials - 1] > 0 ? 1.0 : 0.0;
+        static_assert(kGroups == 2);
+        // GCC 12 warns wrongly here when it splits the lanes for the baseline build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+        const Lanes moving[kGroups] = {Lanes{isMoving[0], isMoving[1], isMoving[2], isMoving[3]},
+                                       Lanes{isMoving[4], isMoving[5], isMoving[6], isMoving[7]}};
+#pragma GCC diagnostic pop
+        const Lanes stepNow[kGroups] = {moving[0] != zero ? decayStep[0] : zero,
+                                        moving[1] != zero ? decayStep[1] : zero};
+
+        for (uint32_t i = start; i < end; ++i) {
+            const Lanes pitchNow = Lanes{} + pitch[i];
+            Lanes x[kGroups];
+            bool retuned = false;
+            Lanes f[kGroups];
+            for (uint32_t g = 0; g < kGroups; ++g) {
+                Lanes fg = partial[g] * pitchNow;
+                fg = fg > zero ? fg : bottom;
+                fg = fg < top ? fg : top;
+                f[g] = fg;
+                const Lanes increment = fg * incrementFactor;
+                Lanes ag = a[g] + increment;
+                ag = ag >= one ? ag - two : (ag < minusOne ? ag + two : ag);
+                Lanes bg = b[g] + increment;
+                bg = bg >= one ? bg - two : (bg < minusOne ? bg + two : bg);
+                a[g] = ag;
+                b[g] = bg;
+                const auto changed = fg != cached[g];
+                for (uint32_t l = 0; l < kLanes; ++l)
+                    retuned |= changed[l] != 0;
+            }
+            if (retuned) {
+                for (uint32_t g = 0; g < kGroups; ++g) {
+                    const Lanes fresh = rate / (eight * f[g] * (one - f[g] / rate));
+                    scale[g] = f[g] != cached[g] ? fresh : scale[g];
+                    cached[g] = f[g];
+                }
+            }
+            for (uint32_t g = 0; g < kGroups; ++g) {
+                const Lanes a2 = a[g] * a[g];
+                const Lanes b2 = b[g] * b[g];
+                const Lanes pulse = scale[g] * ((a2 - a2Previous[g]) - (b2 - b2Previous[g]));
+                a2Previous[g] = a2;
+                b2Previous[g] = b2;
+                decay[g] = decay[g] + stepNow[g];
+                x[g] = pulse * (moving[g] != zero ? decay[g] : decayTarget[g]);
+            }
+            const double sum = x[0][0] + x[0][1] + x[0][2] + x[0][3] + x[1][0] + x[1][1];
+            mix[i] = sum * kPartialMix + countCombine6(x[0][0], x[0][1], x[0][2], x[0][3], x[1][0], x[1][1]);
+        }
+        for (uint32_t p = 0; p < kPartials; ++p)
+            decayLeft[p] -= decayLeft[p] > 0 ? end - start : 0;
+        start = end;
+    }
+    for (uint32_t p = 0; p < kPartials; ++p) {
+        const uint32_t g = p / kLanes;
+        const uint32_t l = p % kLanes;
+        DpwPulseOscillator& pulse = mPulses[p];
+        pulse.phaseA = a[g][l];
+        pulse.phaseB = b[g][l];
+        pulse.previousA2 = a2Previous[g][l];
+        pulse.previousB2 = b2Previous[g][l];
+        pulse.scale = scale[g][l];
+        pulse.cachedFrequency = cached[g][l];
+        EnvelopeSegment& segment = mDecays[p];
+        segment.value = decay[g][l];
+        segment.samplesLeft = decayLeft[p];
+    }
+}
+
+void ElectroHiHat::RenderBands(bool midMoving, bool qMoving, bool gainMoving, bool highMoving,
+                               const uint32_t* n) noexcept {
+    mMidBandFilter.Process(mMixBlock, mBandpassBlock, midMoving, mMidBandBlock, static_cast<double>(mMidBand),
+                           qMoving, mBandQBlock, static_cast<double>(mBandQ), n);
+    if (gainMoving)
+        multiplyBuffer(mBandpassBlock, mBandGainBlock, n);
+    else
+        scaleBuffer(mBandpassBlock, mBandGain, n);
+    mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, highMoving, mHighBandBlock,
+                            static_cast<double>(mHighBand), qMoving, mBandQBlock, static_cast<double>(mBandQ), n);
+}
+
 int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
                              DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
@@ -114,32 +262,14 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
-    RenderEnv1(n);
-    RenderLfo1(span.offset, n);
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
+    RenderCommon(span, mPitchModSource, mPitchModDepth, PitchReadsLfo1(mPitchModSource, mPitchModDepth));
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mPitchBlock, mPitchScalarBlock, n);
     else
         scaleBuffer(mPitchBlock, mPitchScalar, n);
 
-    for (uint32_t p = 0; p < kPartials; ++p) {
-        scaleCopyBuffer(mPartialFrequencyBlock, mPitchBlock, mPartials[p], n);
-        mPulses[p].Render(mPartialBlocks[p], mPartialFrequencyBlock, kPulseDuty, n, -1);
-        // Linear fall to the partial's ratio within that fraction of the
-        // amplitude envelope's length, then hold.
-        const float ratio = mDecayRatios[p];
-        mDecays[p].Render(mDecayBlocks[p], 1.0, ratio, n,
-                          static_cast<double>(ratio * mEnv1TotalTime), 0.0);
-        multiplyBuffer(mPartialBlocks[p], mDecayBlocks[p], n);
-    }
-    sum6Buffers(mMixBlock, mPartialBlocks[0], mPartialBlocks[1], mPartialBlocks[2],
-                mPartialBlocks[3], mPartialBlocks[4], mPartialBlocks[5], n);
-    countCombine6(mCombinerBlock, mPartialBlocks[0], mPartialBlocks[1], mPartialBlocks[2],
-                  mPartialBlocks[3], mPartialBlocks[4], mPartialBlocks[5], n);
-    scaleBuffer(mMixBlock, kPartialMix, n);
-    addBuffer(mMixBlock, mCombinerBlock, n);
+    RenderPartials(*n);
 
     if (mNoise > 0.0f) {
         const double* noise = Selector(mNoiseSource) == 1 ? mNoise4 : mNoise3;
@@ -150,36 +280,18 @@ int32_t ElectroHiHat::Render(uint32_t frames, uint32_t, int32_t endFrame,
 
     const bool midMoving = mMidBandRamp.Render(mMidBandBlock, mMidBand, kRampSeconds, n, 1) != 0;
     const bool qMoving = mBandQRamp.Render(mBandQBlock, mBandQ, kRampSeconds, n, 1) != 0;
-    if (midMoving && qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock, mBandQBlock, n);
-    else if (midMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, mMidBandBlock,
-                               static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               mBandQBlock, n);
-    else
-        mMidBandFilter.Process(mMixBlock, mBandpassBlock, static_cast<double>(mMidBand),
-                               static_cast<double>(mBandQ), n);
-
-    if (mBandGainRamp.Render(mBandGainBlock, mBandGain, kRampSeconds, n, 1) != 0)
-        multiplyBuffer(mBandpassBlock, mBandGainBlock, n);
-    else
-        scaleBuffer(mBandpassBlock, mBandGain, n);
-
+    const bool gainMoving = mBandGainRamp.Render(mBandGainBlock, mBandGain, kRampSeconds, n, 1) != 0;
     const bool highMoving =
         mHighBandRamp.Render(mHighBandBlock, mHighBand, kRampSeconds, n, 0) != 0;
-    if (highMoving && qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock, mBandQBlock, n);
-    else if (highMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, mHighBandBlock,
-                                static_cast<double>(mBandQ), n);
-    else if (qMoving)
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                mBandQBlock, n);
+    // With every setting steady the band-pass, the band gain and the high-pass
+    // run in one pass.
+    if (!midMoving && !qMoving && !gainMoving && !highMoving)
+        mMidBandFilter.ProcessThen(mHighBandFilter, mMixBlock, mBandpassBlock, mHighpassBlock,
+                                   static_cast<double>(mMidBand), static_cast<double>(mBandQ),
+                                   static_cast<double>(mBandGain), static_cast<double>(mHighBand),
+                                   static_cast<double>(mBandQ), n);
     else
-        mHighBandFilter.Process(mBandpassBlock, mHighpassBlock, static_cast<double>(mHighBand),
-                                static_cast<double>(mBandQ), n);
+        RenderBands(midMoving, qMoving, gainMoving, highMoving, n);
 
     if (mPresenceRamp.Render(mPresenceBlock, mPresence, kRampSeconds, n, 0) != 0)
         multiplyBuffers(mEqGainBlock, mEnv1Block, mPresenceBlock, n);

@@ -38,6 +38,11 @@ public:
 
 private:
     void UpdateModelParameters() noexcept;
+    void RenderPartials(uint32_t n) noexcept;
+    // The mid-band band-pass, the band gain and the high-band high-pass, each
+    // setting from its ramp block while that ramp moves.
+    void RenderBands(bool midMoving, bool qMoving, bool gainMoving, bool highMoving,
+                     const uint32_t* n) noexcept;
 
     ParamRamp mPitchScalarRamp;
     ParamRamp mPresenceRamp;
@@ -76,12 +81,10 @@ private:
     double* mHighBandBlock;            // 19
     double* mBandQBlock;               // 20
     double* mBandGainBlock;            // 21
-    double* mPartialFrequencyBlock;    // 22
-    double* mPartialBlocks[kPartials]; // 23 to 28
-    double* mDecayBlocks[kPartials];   // 29 to 34
+    // Blocks 22 to 34 (the partials, their frequencies and decays) and 39
+    // (the combiner) stay unused: the partials go sample by sample into the mix.
     double* mNoiseBlock;               // 35
     double* mBandpassBlock;            // 36
     double* mHighpassBlock;            // 37
     double* mMixBlock;                 // 38
-    double* mCombinerBlock;            // 39
 };

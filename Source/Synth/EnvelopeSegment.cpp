@@ -38,35 +38,53 @@ void EnvelopeSegment::Setup() noexcept
     curveState = c.curveState;
 }
 
+void EnvelopeSegment::Begin(double start, double end, double time, double curveValue) noexcept
+{
+    value = start;
+    segmentTarget = end;
+    samplesLeft = saturatingLength(time * head.sampleRate);
+    curve = static_cast<float>(curveValue);
+    Setup();
+    head.isNew = 0;
+}
+
 void EnvelopeSegment::Render(double* out, double start, double end, const uint32_t* frames,
                              double time, double curveValue) noexcept
 {
-    if (head.isNew != 0) {
-        value = start;
-        segmentTarget = end;
-        samplesLeft = saturatingLength(time * head.sampleRate);
-        curve = static_cast<float>(curveValue);
-        Setup();
-        head.isNew = 0;
-    }
-    for (uint32_t i = 0; i < *frames; ++i) {
-        if (samplesLeft > 0) {
-            switch (segmentMode) {
-            case EnvelopeSegmentLaw::kRatio:
-                value *= step;
-                break;
-            case EnvelopeSegmentLaw::kCurved:
-                curveState *= step;
-                value = curveOffset - curveState;
-                break;
-            default:
-                value += step;
-                break;
-            }
-            out[i] = value;
-            --samplesLeft;
-        } else {
-            out[i] = segmentTarget;
+    if (head.isNew != 0)
+        Begin(start, end, time, curveValue);
+    const uint32_t n = *frames;
+    const uint32_t moving = samplesLeft < n ? samplesLeft : n;
+    double v = value;
+    const double k = step;
+    const double offset = curveOffset;
+    switch (segmentMode) {
+    case EnvelopeSegmentLaw::kRatio:
+        for (uint32_t i = 0; i < moving; ++i) {
+            v *= k;
+            out[i] = v;
         }
+        break;
+    case EnvelopeSegmentLaw::kCurved: {
+        double state = curveState;
+        for (uint32_t i = 0; i < moving; ++i) {
+            state *= k;
+            v = offset - state;
+            out[i] = v;
+        }
+        curveState = state;
+        break;
     }
+    default:
+        for (uint32_t i = 0; i < moving; ++i) {
+            v += k;
+            out[i] = v;
+        }
+        break;
+    }
+    value = v;
+    samplesLeft -= moving;
+    const double target = segmentTarget;
+    for (uint32_t i = moving; i < n; ++i)
+        out[i] = target;
 }

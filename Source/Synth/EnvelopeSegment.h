@@ -28,6 +28,10 @@ struct EnvelopeSegment {
     void Render(double* out, double start, double end, const uint32_t* frames, double time,
                 double curveValue) noexcept;
 
+    // The first call's set-up: Render does it itself; a caller that steps the
+    // segment on its own runs it while the state is new.
+    void Begin(double start, double end, double time, double curveValue) noexcept;
+
     // Computes step and curve terms from value, segmentTarget, samplesLeft, curve.
     void Setup() noexcept;
 };

@@ -1,22 +1,29 @@
 #include "FmSineOscillator.h"
 
-#include <cmath>
+#include "FastMath.h"
 
-void FmSineOscillator::Render(double* out, const double* frequency, double startPhase,
+TK_VECTOR_CLONES void FmSineOscillator::Render(double* out, const double* frequency, double startPhase,
                               const double* index, const uint32_t* frames) noexcept
 {
     if (header.isNew) {
         phase = startPhase;
         header.isNew = 0;
     }
-    const double step = header.radiansPerHz;
-    double p = phase;
-    for (uint32_t i = 0; i < *frames; ++i) {
-        const double depth = index[i];
-        out[i] = depth > 0.0 ? std::sin(p + depth * std::sin(p)) : std::sin(p);
-        p += frequency[i] * step;
+    const uint32_t n = *frames;
+    AdvancePhase(out, frequency, 0, n);
+    bool modulated = false;
+    for (uint32_t i = 0; i < n; ++i)
+        modulated |= index[i] > 0.0;
+    if (!modulated) {
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = fast_math::fastSin(out[i]);
+        return;
     }
-    if (p > DspUnitHeader::kTwoPi)
-        p -= DspUnitHeader::kTwoPi;
-    phase = p;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double p = out[i];
+        const double depth = index[i];
+        const double plain = fast_math::fastSin(p);
+        const double bent = fast_math::fastSin(p + depth * plain);
+        out[i] = depth > 0.0 ? bent : plain;
+    }
 }

@@ -183,3 +183,21 @@ void LfoOscillator::RenderModulated(double* out, uint32_t shape, const double* r
         RenderShape(out, shape, BlockRate{rate}, resetFrame, frames);
     }
 }
+
+bool LfoOscillator::Skip(uint32_t shape, double rate, uint32_t frames) noexcept
+{
+    if (shape != 1 || !(rate > 0.0) || !std::isfinite(rate))
+        return false;
+    LfoTriangle& s = triangle;
+    if (s.head.isNew != 0) {
+        s.phase = 0.0;
+        s.head.isNew = 0;
+    }
+    // As many steps as frames, then the wraps by 4 that bring the phase back
+    // below 3 (it never falls below -1 at a positive rate).
+    double p = s.phase + static_cast<double>(frames) * (rate * s.incrementFactor);
+    if (p >= 3.0)
+        p -= 4.0 * std::floor((p + 1.0) / 4.0);
+    s.phase = p;
+    return true;
+}

@@ -49,6 +49,12 @@ public:
     void RenderModulated(double* out, uint32_t shape, const double* rate, int32_t resetFrame,
                          const uint32_t* frames) noexcept;
 
+    // Moves the shape on by `frames` samples at a steady rate (Hz, above 0)
+    // without writing its output, where that takes no stepping through them:
+    // the triangle, whose phase moves by the same step every sample. Returns
+    // false, having done nothing, for the other shapes.
+    bool Skip(uint32_t shape, double rate, uint32_t frames) noexcept;
+
     static constexpr uint32_t kShapeCount = 6;
 
     DspUnitHeader head;

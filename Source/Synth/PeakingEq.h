@@ -29,6 +29,17 @@ struct PeakingEq {
                  const double* gainDb, const uint32_t* frames) noexcept;
 
 private:
+    // Frames designed and filtered together: the per-frame designs of a chunk
+    // are computed side by side before the recursion runs over it.
+    static constexpr uint32_t kChunkFrames = 64;
+
+    struct Products {
+        double b0, b1, b2, c1, c2;
+    };
+    template <typename ProductsAt>
+    void Recursion(const double* in, double* out, uint32_t frames, ProductsAt productsAt) noexcept;
+    void ProcessChunk(const double* in, double* out, const double* frequency, double bandwidthOctaves,
+                      const double* gainDb, uint32_t frames) noexcept;
     void SetGain(double gainDb) noexcept;
     void SetFrequency(double clampedFrequency, double bandwidthOctaves) noexcept;
     void UpdateProducts() noexcept;

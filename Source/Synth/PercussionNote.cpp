@@ -89,6 +89,7 @@ bool PercussionNote::Attack(const MusicDeviceNoteParams&) {
     RefreshParameters(static_cast<int16_t>(pad), static_cast<int8_t>(model));
     // The model built next sees no accent; its first refresh copies the pad's.
     mParameters[PercussionNoteHost::kAccentDepthIndex] = 0.0f;
+    mParameterCache.Forget(PercussionNoteHost::kAccentDepthIndex);
 
     DrumSynth* built = nullptr;
     if (mResources.modelArena != nullptr && mArenaSlot < kVoiceCount && mMaxFrames > 0 &&
@@ -169,7 +170,7 @@ Float32 PercussionNote::Amplitude() {
 
 void PercussionNote::RefreshParameters(int16_t pad, int8_t model) noexcept {
     if (mHost != nullptr && pad >= 0 && pad < static_cast<int16_t>(kPadCount))
-        mHost->ReadPadParameters(pad, model, mParameters);
+        mHost->ReadPadParameters(pad, model, mParameters, mParameterCache);
 }
 
 void PercussionNote::SetAmplitude(float amplitude) noexcept {

@@ -7,10 +7,10 @@
 #include <AUBase/SynthNote.h>
 
 #include "DrumVoice.h"
+#include "PercussionNoteHost.h"
 #include "VoiceRenderResources.h"
 
 class DrumSynth;
-class PercussionNoteHost;
 
 // The instrument's voice: one note of one pad, from the note-on that starts
 // it to the end of its sound. At attack it reads its pad's 99 parameter
@@ -35,7 +35,11 @@ public:
 
     // Wiring by the instrument, off the render thread: the host once, the
     // arena slot (0 to 7) at every Initialize.
-    void SetHost(PercussionNoteHost* host) noexcept { mHost = host; }
+    void SetHost(PercussionNoteHost* host) noexcept
+    {
+        mHost = host;
+        mParameterCache = {};
+    }
     void SetArenaSlot(uint32_t slot) noexcept { mArenaSlot = slot; }
     uint32_t ArenaSlot() const noexcept { return mArenaSlot; }
 
@@ -99,6 +103,7 @@ private:
     std::atomic<float> mAmplitude{0.0f};
     double mAccent = 0.0;
     std::vector<float> mParameters;
+    PercussionNoteHost::ParameterCache mParameterCache; // render thread
     // Frames of a release and of a fast release waiting for the next render;
     // -1 for none.
     std::atomic<int32_t> mPendingRelease{-1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,26 @@ public:
     // minimum), so no stored value, however wild, reaches the signal path as
     // an infinity. Render thread; `out` must already hold 99 entries.
     void ReadPadParameters(int32_t pad, int32_t model, std::vector<float>& out) const noexcept;
+
+    // The stored values behind a parameter vector, so that a refresh maps
+    // again only the entries whose stored value changed (the tables never
+    // change, so an unchanged value maps to the same entry).
+    struct ParameterCache {
+        int32_t pad = -1; // -1: nothing known
+        int32_t model = 0;
+        std::array<uint32_t, kPadParameterCount> stored{}; // bit patterns
+        std::array<bool, kPadParameterCount> known{};
+        // The entry was changed by its owner: map it again at the next refresh.
+        void Forget(uint32_t index) noexcept
+        {
+            if (index < kPadParameterCount)
+                known[index] = false;
+        }
+    };
+    // ReadPadParameters through `cache`: the same vector, computed only where
+    // the stored values differ from those the cache saw.
+    void ReadPadParameters(int32_t pad, int32_t model, std::vector<float>& out,
+                           ParameterCache& cache) const noexcept;
 
     // The stored value of standard index `index` (0 to 74) of pad `pad`, kept
     // inside its row's range as the voice reads it (a NaN takes the minimum).

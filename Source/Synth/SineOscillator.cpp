@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FastMath.h"
 #include "SaturatingCast.h"
 
 void SineOscillator::Init(double sampleRate) noexcept
@@ -11,7 +12,21 @@ void SineOscillator::Init(double sampleRate) noexcept
     startDelay = 0;
 }
 
-void SineOscillator::Render(double* out, const double* frequency, float startPhase,
+void SineOscillator::AdvancePhase(double* phases, const double* frequency, uint32_t from,
+                                  uint32_t n) noexcept
+{
+    const double step = header.radiansPerHz;
+    double p = phase;
+    for (uint32_t i = from; i < n; ++i) {
+        phases[i] = p;
+        p += frequency[i] * step;
+    }
+    if (!(p >= 0.0 && p < DspUnitHeader::kTwoPi) && std::isfinite(p))
+        p -= DspUnitHeader::kTwoPi * std::floor(p / DspUnitHeader::kTwoPi);
+    phase = p;
+}
+
+TK_VECTOR_CLONES void SineOscillator::Render(double* out, const double* frequency, float startPhase,
                             float startDelaySeconds, const uint32_t* frames) noexcept
 {
     if (header.isNew) {
@@ -22,18 +37,11 @@ void SineOscillator::Render(double* out, const double* frequency, float startPha
             static_cast<float>(static_cast<double>(startDelaySeconds) * header.sampleRate));
         header.isNew = 0;
     }
-    const double step = header.radiansPerHz;
-    double p = phase;
-    for (uint32_t i = 0; i < *frames; ++i) {
-        if (startDelay > 0) {
-            out[i] = 0.0;
-            --startDelay;
-            continue;
-        }
-        out[i] = std::sin(p);
-        p += frequency[i] * step;
-    }
-    if (p > DspUnitHeader::kTwoPi)
-        p -= DspUnitHeader::kTwoPi;
-    phase = p;
+    const uint32_t n = *frames;
+    uint32_t i = 0;
+    for (; i < n && startDelay > 0; ++i, --startDelay)
+        out[i] = 0.0;
+    AdvancePhase(out, frequency, i, n);
+    for (; i < n; ++i)
+        out[i] = fast_math::fastSin(out[i]);
 }

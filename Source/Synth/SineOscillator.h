@@ -19,4 +19,10 @@ struct SineOscillator {
     // are taken at the first render only.
     void Render(double* out, const double* frequency, float startPhase, float startDelaySeconds,
                 const uint32_t* frames) noexcept;
+
+protected:
+    // Writes the phase of frames [from, n) into phases (which may be the
+    // frequency block itself) and keeps the phase that follows, reduced to
+    // one turn, so that it stays bounded however long a note is held.
+    void AdvancePhase(double* phases, const double* frequency, uint32_t from, uint32_t n) noexcept;
 };

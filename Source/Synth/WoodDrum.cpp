@@ -34,6 +34,8 @@ constexpr double kModeMix = 0.333;
 constexpr double kPresenceOctaves = 1.0;
 // Detune modulation runs the detune from 1/r to r (mode 1 of the ratio law).
 constexpr int32_t kDetuneModMode = 1;
+// "WD:Detune Modulation Source" 2 takes LFO1.
+constexpr uint32_t kDetuneFromLfo1 = 2;
 // The steepest decay ratio, so a ratio is never 0.
 constexpr float kMinDecayRatio = 0.00015f;
 
@@ -166,6 +168,14 @@ void WoodDrum::RenderMode(uint32_t mode, bool detuned, double* out, double* deca
     multiplyBuffer(out, decayBlock, n);
 }
 
+void WoodDrum::RenderFilters(bool bodyMoving, bool brightnessMoving, bool qMoving,
+                             const uint32_t* n) noexcept {
+    mBodyFilter.Process(mSumBlock, mHighpassBlock, bodyMoving, mBodyBlock, static_cast<double>(mBody), qMoving,
+                        mQBlock, static_cast<double>(mQ), n);
+    mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, brightnessMoving, mBrightnessBlock,
+                              static_cast<double>(mBrightness), qMoving, mQBlock, static_cast<double>(mQ), n);
+}
+
 int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice& voice) noexcept {
     const Span span = BeginRender(frames, voice);
     if (span.refreshed)
@@ -174,10 +184,10 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         return endFrame;
     const uint32_t* n = &span.frames;
 
-    UpdateCommonRamps(n);
-    RenderEnv1(n);
-    RenderLfo1(span.offset, n);
-    RenderPitch(mPitchModSource, span.offset, n, mPitchModDepth);
+    // LFO1 feeds the pitch modulation, and the detune modulation from source 2.
+    RenderCommon(span, mPitchModSource, mPitchModDepth,
+                 PitchReadsLfo1(mPitchModSource, mPitchModDepth) ||
+                     (mDetuneModDepth > 0.0f && Selector(mDetuneModSource) == kDetuneFromLfo1));
 
     if (mPitchScalarRamp.Render(mPitchScalarBlock, mPitchScalar, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mPitchBlock, mPitchScalarBlock, n);
@@ -191,7 +201,7 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         case 1:
             source = mEnv2Block + span.offset;
             break;
-        case 2:
+        case kDetuneFromLfo1:
             source = mLfo1Block;
             break;
         case 3:
@@ -225,28 +235,15 @@ int32_t WoodDrum::Render(uint32_t frames, uint32_t, int32_t endFrame, DrumVoice&
         mBrightnessRamp.Render(mBrightnessBlock, mBrightness, kRampSeconds, n, 0) != 0;
     const bool qMoving = mQRamp.Render(mQBlock, mQ, kRampSeconds, n, 0) != 0;
 
-    // Each setting comes from its ramp block while the ramp moves.
-    if (bodyMoving && qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, mQBlock, n);
-    else if (bodyMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, mBodyBlock, static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody), mQBlock, n);
-    else
-        mBodyFilter.Process(mSumBlock, mHighpassBlock, static_cast<double>(mBody),
-                            static_cast<double>(mQ), n);
-
-    if (brightnessMoving && qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock, mQBlock, n);
-    else if (brightnessMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, mBrightnessBlock,
-                                  static_cast<double>(mQ), n);
-    else if (qMoving)
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  mQBlock, n);
-    else
-        mBrightnessFilter.Process(mHighpassBlock, mLowpassBlock, static_cast<double>(mBrightness),
-                                  static_cast<double>(mQ), n);
+    // Each setting comes from its ramp block while the ramp moves; with all
+    // three steady the two filters run in one pass.
+    if (!bodyMoving && !brightnessMoving && !qMoving) {
+        mBodyFilter.ProcessThen(mBrightnessFilter, mSumBlock, mHighpassBlock, mLowpassBlock,
+                                static_cast<double>(mBody), static_cast<double>(mQ), 1.0,
+                                static_cast<double>(mBrightness), static_cast<double>(mQ), n);
+    } else {
+        RenderFilters(bodyMoving, brightnessMoving, qMoving, n);
+    }
 
     if (mGainRamp.Render(mGainBlock, mGain, kRampSeconds, n, 0) != 0)
         multiplyBuffer(mLowpassBlock, mGainBlock, n);

@@ -46,6 +46,9 @@ public:
 
 private:
     void UpdateModelParameters() noexcept;
+    // The body high-pass into the brightness low-pass, each setting from its
+    // ramp block while that ramp moves.
+    void RenderFilters(bool bodyMoving, bool brightnessMoving, bool qMoving, const uint32_t* n) noexcept;
     void RenderMode(uint32_t mode, bool detuned, double* out, double* decayBlock,
                     const uint32_t* n) noexcept;
 

@@ -10,6 +10,9 @@
 
 #include <string>
 
+// Last: Xlib's macros (None, Bool, Status) would clash with other headers.
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr int kScreenWidth = 640;
@@ -112,6 +115,38 @@ TEST_P(LoadedPanel, WhatTheWindowDrawsShowsOnTheScreen)
                                                            x - static_cast<int>(frame.origin.x), y - top, 1, 1);
     ASSERT_EQ(shown.problem, "");
     EXPECT_EQ(shown.at(0, 0), 0x20C040u);
+}
+
+TEST(X11WindowPlace, AWindowThatChangesSizeKeepsItsBottomLeftCorner)
+{
+    TK_NEEDS_X_SERVER();
+    NSAutoreleaseScope pool;
+    NSApplication::setWindowBackend(NSWindowBackendKind::X11);
+    auto* window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
+        NSMakeRect(120, 200, 100, 50), NSTitledWindowMask, NSBackingStoreBuffered, NO));
+    window->setReleasedWhenClosed(NO);
+    ASSERT_TRUE(window->isX11Window());
+    // Taller than the room above the corner's first top edge allows when growing down.
+    window->setContentSize(NSMakeSize(300, 240));
+    window->orderFront(nil);
+    window->mouseLocationOutsideOfEventStream(); // a round trip: the server has the new place
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int x = 0;
+    int top = 0;
+    ::Window child = 0;
+    XWindowAttributes attributes{};
+    XTranslateCoordinates(display, window->nativeWindowID(), DefaultRootWindow(display), 0, 0, &x, &top, &child);
+    XGetWindowAttributes(display, window->nativeWindowID(), &attributes);
+    XCloseDisplay(display);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(kScreenHeight - (top + attributes.height), 200) << "the bottom edge stays 200 above the screen's";
+    EXPECT_EQ(attributes.width, 300);
+    EXPECT_EQ(attributes.height, 240);
+    EXPECT_TRUE(NSEqualRects(window->frame(), NSMakeRect(120, 200, 300, 240)));
+    window->close();
+    window->release();
+    NSApplication::setWindowBackend(NSWindowBackendKind::Headless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoadedPanel, ::testing::Values(Backend::Headless, Backend::X11),

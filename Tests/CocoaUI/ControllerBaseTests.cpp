@@ -5,8 +5,11 @@
 #include "support/EditorTestSupport.h"
 
 #include "TaVo_AccentController.h"
+#include "TaVo_BarSlider.h"
 #include "TaVo_BaseControl.h"
 #include "TaVo_ControllerClasses.h"
+#include "TaVo_NumberField.h"
+#include "TaVo_OnOffButton.h"
 #include "TaVo_ParamMapWrappers.h"
 
 #include <AudioToolbox/AudioToolboxPlatform.h>
@@ -107,37 +110,15 @@ private:
 
 bool operator==(const EventRecorder::Event& a, const EventRecorder::Event& b) { return a.type == b.type && a.id == b.id; }
 
-// A number field as the controllers use one: it is told a display string and a position.
-class RecordingField : public NSSubclass<RecordingField, NSControl> {
-public:
-    static NSClassTable<RecordingField> classTable()
-    {
-        return {.methods = {{"updateDisplayString:withLinearValue:", &RecordingField::updateDisplayString}}};
-    }
-    void updateDisplayString(NSString* text, float linear)
-    {
-        shown = text ? text->stdString() : "(nil)";
-        position = linear;
-    }
-    std::string shown;
-    float position = -1;
-};
-
-// A base control whose gesture code a test sets before "sending" the action.
-TaVo_BaseControl* MakeBaseControl(NSRect frame)
+// What a number field shows: its text and its position.
+std::string Shown(TaVo_NumberField* field)
 {
-    return static_cast<TaVo_BaseControl*>(TaVo_BaseControl::alloc()->initWithFrame(frame));
+    return field->displayString() ? field->displayString()->stdString() : "(nil)";
 }
 
-// The instrument's entry, with reads of one parameter failing; for a record of the
-// test's own that stands for the unit.
-ComponentRoutine gRealEntry = nullptr;
-AudioUnitParameterID gUnreadable = 0;
-OSStatus FailingReadEntry(ComponentParameters* params, void* storage)
+TaVo_NumberField* MakeNumberField(NSRect frame)
 {
-    if (params->what == kAudioUnitGetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == gUnreadable)
-        return kAudioUnitErr_InvalidParameter;
-    return gRealEntry(params, storage);
+    return static_cast<TaVo_NumberField*>(TaVo_NumberField::alloc()->initWithFrame(frame));
 }
 
 class ControllerBaseTest : public ::testing::Test {
@@ -283,6 +264,25 @@ TEST_F(ControllerBaseTest, AddressTypesNameTheirIdentifiers)
     section->setEditPartID(3);
     EXPECT_EQ(section->editPartID(), 2u);
     EXPECT_TRUE(LoggedLine(NSPlatform::TakeLogMessages(), "no pad 3"));
+    // The identifiers a host is told a section's views show are the ones it sends.
+    EXPECT_EQ(section->identifierForIndex(70, kParameterAddressStandard), 198 + 70);
+    EXPECT_EQ(section->identifierForIndex(80, kParameterAddressModel), 198 + 80);
+    EXPECT_EQ(section->identifierForIndex(0, kParameterAddressGlobal), 297);
+    EXPECT_EQ(section->identifierForIndex(150, kParameterAddressIdentifier), 150);
+    EXPECT_EQ(section->identifierForIndex(5, 9), -1);
+    EXPECT_EQ(section->parameterIDForView(nil), -1) << "the base knows no views";
+}
+
+TEST(ModelForValue, FollowsTheInstrumentsRule)
+{
+    struct Case {
+        Float32 value;
+        UInt32 model;
+    };
+    const Case cases[] = {{0.0f, 0},   {0.99f, 0}, {1.0f, 1}, {1.7f, 1},  {2.0f, 2},
+                          {2.999f, 2}, {3.0f, 0},  {-1.0f, 0}, {1e30f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {std::numeric_limits<float>::infinity(), 0}};
+    for (const Case& c : cases) EXPECT_EQ(TaVo_ModelForValue(c.value), c.model) << c.value;
 }
 
 TEST_F(ControllerBaseTest, TheSenderDoesNotHearItsOwnChangesButHearsThoseSentToAll)
@@ -344,11 +344,8 @@ TEST_F(ControllerBaseTest, ModelValuesArePositionsHeldToZeroToOne)
 
 TEST_F(ControllerBaseTest, AFailedReadIsReportedAndTheRefreshGoesOn)
 {
-    gRealEntry = unit->entry;
-    gUnreadable = 99 + 67;
-    ComponentInstanceRecord failing = *unit;
-    failing.entry = FailingReadEntry;
-    section->linkAU(&failing);
+    UnitWithAFailingRead failing(unit, 99 + 67);
+    section->linkAU(failing.Unit());
     section->refreshGUIWithPart(1);
     std::vector<UInt32> shown;
     for (const Refresh& r : section->refreshes) shown.push_back(r.index);
@@ -376,7 +373,7 @@ TEST_F(ControllerBaseTest, UpdatingAParameterShowsItAndSendsItsValue)
     NSWindow* window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
         NSMakeRect(0, 0, 200, 100), NSTitledWindowMask, NSBackingStoreBuffered, NO));
     NSControl* slider = static_cast<NSControl*>(NSControl::alloc()->initWithFrame(NSMakeRect(10, 10, 100, 16)));
-    RecordingField* field = static_cast<RecordingField*>(RecordingField::alloc()->initWithFrame(NSMakeRect(120, 10, 50, 16)));
+    TaVo_NumberField* field = MakeNumberField(NSMakeRect(120, 10, 50, 16));
     window->contentView()->addSubview(slider);
     window->contentView()->addSubview(field);
     slider->release();
@@ -387,8 +384,8 @@ TEST_F(ControllerBaseTest, UpdatingAParameterShowsItAndSendsItsValue)
     // Volume (index 8): the fader, unity at 0.76; the instrument gets the gain.
     section->updateParameter(8, kParameterAddressStandard, 0.76f, kGestureValueChange, slider, field);
     EXPECT_FLOAT_EQ(slider->floatValue(), 0.76f);
-    EXPECT_EQ(field->shown, "0db");
-    EXPECT_FLOAT_EQ(field->position, 0.76f);
+    EXPECT_EQ(Shown(field), "0db");
+    EXPECT_FLOAT_EQ(field->linearValue(), 0.76f);
     EXPECT_NEAR(Get(8), 1.0f, 1e-5f);
 
     // A model parameter: the field shows the mapped value, the instrument gets the position.
@@ -396,8 +393,8 @@ TEST_F(ControllerBaseTest, UpdatingAParameterShowsItAndSendsItsValue)
     section->useModelTable();
     section->updateParameter(80, kParameterAddressModel, 0.3f, kGestureValueChange, nil, field);
     EXPECT_FLOAT_EQ(Get(80), 0.3f);
-    EXPECT_FLOAT_EQ(field->position, 0.3f);
-    EXPECT_FALSE(field->shown.empty());
+    EXPECT_FLOAT_EQ(field->linearValue(), 0.3f);
+    EXPECT_FALSE(Shown(field).empty());
     // A model address below 75 has no row: nothing is sent.
     const float before = Get(4);
     section->updateParameter(4, kParameterAddressModel, 1.0f, kGestureValueChange, slider, field);
@@ -428,9 +425,9 @@ protected:
         ControllerBaseTest::SetUp();
         window = static_cast<NSWindow*>(NSWindow::alloc()->initWithContentRect(
             NSMakeRect(0, 0, 300, 120), NSTitledWindowMask, NSBackingStoreBuffered, NO));
-        active = MakeBaseControl(NSMakeRect(10, 80, 40, 20));
-        threshold = MakeBaseControl(NSMakeRect(10, 50, 150, 16));
-        thresholdBox = static_cast<RecordingField*>(RecordingField::alloc()->initWithFrame(NSMakeRect(170, 50, 60, 16)));
+        active = static_cast<TaVo_OnOffButton*>(TaVo_OnOffButton::alloc()->initWithFrame(NSMakeRect(10, 80, 40, 20)));
+        threshold = static_cast<TaVo_BarSlider*>(TaVo_BarSlider::alloc()->initWithFrame(NSMakeRect(10, 50, 150, 16)));
+        thresholdBox = MakeNumberField(NSMakeRect(170, 50, 60, 16));
         for (NSView* view : std::initializer_list<NSView*>{active, threshold, thresholdBox}) {
             window->contentView()->addSubview(view);
             view->release();
@@ -448,9 +445,9 @@ protected:
         ControllerBaseTest::TearDown();
     }
     NSWindow* window = nil;
-    TaVo_BaseControl* active = nil;
-    TaVo_BaseControl* threshold = nil;
-    RecordingField* thresholdBox = nil;
+    TaVo_OnOffButton* active = nil;
+    TaVo_BarSlider* threshold = nil;
+    TaVo_NumberField* thresholdBox = nil;
     TaVo_AccentController* accent = nil;
 };
 
@@ -466,8 +463,8 @@ TEST_F(AccentControllerTest, ShowsThePadsAccentAndSendsItsChanges)
     accent->refreshGUIWithPart(1);
     EXPECT_EQ(active->integerValue(), 1);
     EXPECT_NEAR(threshold->floatValue(), 32.0f / 127.0f, 1e-6f);
-    EXPECT_NEAR(thresholdBox->position, 32.0f / 127.0f, 1e-6f);
-    EXPECT_EQ(thresholdBox->shown, "32");
+    EXPECT_NEAR(thresholdBox->linearValue(), 32.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(Shown(thresholdBox), "32");
 
     // The switch goes out as begin, set and end; the slider with its own gesture code.
     EventRecorder recorder(unit, {99 + 11, 99 + 12});
@@ -484,9 +481,9 @@ TEST_F(AccentControllerTest, ShowsThePadsAccentAndSendsItsChanges)
     EXPECT_EQ(recorder.Take(), (std::vector<E>{{kAudioUnitEvent_BeginParameterChangeGesture, 99 + 12},
                                                {kAudioUnitEvent_ParameterValueChange, 99 + 12}}));
     EXPECT_FLOAT_EQ(Get(99 + 12), table->map(12, 0.75f));
-    EXPECT_FLOAT_EQ(thresholdBox->position, 0.75f) << "the field follows the slider";
+    EXPECT_FLOAT_EQ(thresholdBox->linearValue(), 0.75f) << "the field follows the slider";
     // The field moved: the slider follows it.
-    thresholdBox->setFloatValue(0.5f);
+    thresholdBox->setLinearValue(0.5f);
     NSSendMessage<void(id)>(accent, sel("thresholdBox:"), thresholdBox);
     EXPECT_FLOAT_EQ(threshold->floatValue(), 0.5f);
     EXPECT_FLOAT_EQ(Get(99 + 12), table->map(12, 0.5f));

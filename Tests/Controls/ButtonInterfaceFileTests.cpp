@@ -36,6 +36,7 @@ public:
     {
         return {.methods = {{"acted:", &StripOwner::acted}, {"mouseLeavingFrame", &StripOwner::mouseLeavingFrame}},
                 .outlets = {{"window", &StripOwner::window},
+                            {"close", &StripOwner::close},
                             {"trigger", &StripOwner::trigger},
                             {"selector", &StripOwner::selector},
                             {"partSelector", &StripOwner::partSelector},
@@ -55,6 +56,7 @@ public:
     TaVo_CheckButton* mute = nil;
     TaVo_TargetButton* edit = nil;
     TaVo_UpDownButton* presetScroll = nil;
+    TaVo_PushButton* close = nil;
     std::vector<id> senders;
 };
 
@@ -82,8 +84,10 @@ std::string StripNib()
     std::string subviews, outlets, actions;
     int i = 0;
     for (const auto& [id, cls] : views) {
-        subviews += View(id, cls, 10 + (i % 4) * 70, 10 + (i / 4) * 70, 60, 20 + (i == 0 ? 40 : 0));
-        if (i < 7) outlets += Connection("outlet", "File's Owner", id, "destination", id);
+        std::string view = View(id, cls, 10 + (i % 4) * 70, 10 + (i / 4) * 70, 60, 20 + (i == 0 ? 40 : 0));
+        if (std::string(id) == "close") view.insert(view.rfind("</dict>"), "<key>title</key><string>Close</string>");
+        subviews += view;
+        if (i < 7 || std::string(id) == "close") outlets += Connection("outlet", "File's Owner", id, "destination", id);
         actions += Connection("selector", id, "acted:", "target", "File's Owner");
         ++i;
     }
@@ -128,6 +132,7 @@ TEST(ButtonInterfaceFile, TheControlsComeFromAnInterfaceFileReadyToUse)
     EXPECT_TRUE(owner->mute->buttonLabel()->isEqualToString("Label"_ns));
     EXPECT_FALSE(owner->edit->targetOn());
     EXPECT_TRUE(owner->presetScroll->upClick());
+    EXPECT_EQ(owner->close->title()->stdString(), "Close") << "the push button's title from the file";
 
     // Each control acts on a click into the shown window, and reaches the owner.
     owner->window->makeKeyAndOrderFront(nil);

@@ -125,6 +125,11 @@ TEST(ComponentBundleTest, TheBundleListingADescriptionIsFoundWithoutLoadingAnyth
     EXPECT_EQ(Host::ComponentBundle::FindListing(anySynth), (first.Path() / "Synth.component").string());
     const ComponentDescription other{FourCC("auvw"), FourCC("none"), 0, 0, 0};
     EXPECT_EQ(Host::ComponentBundle::FindListing(other), "");
+    // Folders of the caller's own, in their order, and nothing else.
+    const ComponentDescription views{FourCC("auvw"), 0, 0, 0, 0};
+    EXPECT_EQ(Host::ComponentBundle::FindListing(views, {(first.Path() / "none").string(), second.Path().string()}),
+              (second.Path() / "A.component").string());
+    EXPECT_EQ(Host::ComponentBundle::FindListing(anySynth, {second.Path().string()}), "");
     unsetenv("TK_COMPONENT_PATH");
     unsetenv("TK_USER_LIBRARY");
     unsetenv("TK_SYSTEM_LIBRARY");

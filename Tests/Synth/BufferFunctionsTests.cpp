@@ -226,6 +226,13 @@ TEST(CountCombine6, TruncatesEachPartialSum)
         {{-1.5, 0.6, 1.2, 0, 0, 0}, 0.9},     // -1, trunc(-0.4) = 0, 1
         {{std::numeric_limits<double>::quiet_NaN(), 1, 0, 0, 0, 0}, 0.9},
         {{1e30, -1e30, 1, 0, 0, 0}, 0.0},
+        // A NaN counts as 0 and resets the count; beside a large input it must
+        // neither hide a later one nor leave an earlier one counted.
+        {{1.5, std::numeric_limits<double>::quiet_NaN(), 1.2, 0, 0, 0}, 0.9},
+        {{0, 0, 1.5, std::numeric_limits<double>::quiet_NaN(), 0, 0}, 0.0},
+        {{0, 0, 0, 0, 1.5, std::numeric_limits<double>::quiet_NaN()}, 0.0},
+        {{0, 0, 0, std::numeric_limits<double>::quiet_NaN(), 0, 2.5}, 0.2},
+        {{0.5, -0.5, 0.99, 0.2, -0.999, 0.3}, 0.0}, // all inside (-1, 1)
     };
     for (const Case& c : cases) {
         double out = 42.0;

@@ -39,9 +39,16 @@ constexpr uint32_t kEnvModSource = 44;
 constexpr uint32_t kEnvModShape = 45;
 // Bass drum rows.
 constexpr uint32_t kBdPitch = 0;
+constexpr uint32_t kBdPitchModulation = 2;
 
 const double* WorkBlock(TestHost& host, uint32_t k) {
     return host.GetVoiceRenderResources().wideScratch + std::size_t(k) * host.MaxFrames();
+}
+
+// The bass drum's pitch modulation reads LFO1 (source 0): without a reader a
+// model only moves LFO1 on and leaves its block as it was.
+void ReadLfo1(TestHost& host) {
+    host.SetModel(kBassPad, kBdPitchModulation, 0.5f);
 }
 
 // Env3 at its base level: the pitch multiplier is the pitch ratio alone.
@@ -94,6 +101,7 @@ TEST(DrumSynthLfo, RateIsScalarTimesFrequencyAndScalarZeroSilencesIt) {
     } cases[] = {{0.0f, 9.6f, 0.0f}, {1.0f, 9.6f, 9.6f}, {2.0f, 9.6f, 19.2f}, {3.0f, 20.0f, 60.0f}};
     for (const Case& c : cases) {
         TestHost host;
+        ReadLfo1(host);
         host.Set(kBassPad, kLfoSwitch, 1.0f);
         host.Set(kBassPad, kLfoScalar, c.scalar);
         host.Set(kBassPad, kLfoFrequency, c.frequency);
@@ -129,6 +137,7 @@ TEST(DrumSynthLfo, SwitchOffSilencesLfo1) {
 // unmodulated LFO1.
 std::vector<double> Lfo1Blocks(float source, float shape, uint32_t blocks = 2) {
     TestHost host;
+    ReadLfo1(host);
     host.Set(kBassPad, kLfoShape, 1.0f); // triangle
     host.Set(kBassPad, kEnvModSource, source);
     host.Set(kBassPad, kEnvModShape, shape);
@@ -142,6 +151,34 @@ std::vector<double> Lfo1Blocks(float source, float shape, uint32_t blocks = 2) {
         lfo.insert(lfo.end(), block, block + kBlock);
     }
     return lfo;
+}
+
+// LFO1 unread for some blocks (no pitch modulation) and then read is where it
+// would be had it been read throughout.
+TEST(DrumSynthLfo, AnUnreadLfo1MovesOnAsIfRendered) {
+    TestHost always;
+    TestHost later;
+    ReadLfo1(always);
+    TestVoice alwaysVoice(always, kBassPad);
+    TestVoice laterVoice(later, kBassPad);
+    DrumSynth* a = BuildModel(always, alwaysVoice, kBassPad, 36.0f);
+    std::vector<double> reference;
+    for (uint32_t b = 0; b < 8; ++b) {
+        always.BeginCycle(kBlock);
+        a->Render(kBlock, 0, -1, alwaysVoice);
+        const double* block = WorkBlock(always, 3);
+        reference = std::vector<double>(block, block + kBlock);
+    }
+    DrumSynth* b = BuildModel(later, laterVoice, kBassPad, 36.0f);
+    for (uint32_t k = 0; k < 8; ++k) {
+        if (k == 7)
+            ReadLfo1(later); // taken at the refresh of this block
+        later.BeginCycle(kBlock);
+        b->Render(kBlock, 0, -1, laterVoice);
+    }
+    const double* lfo = WorkBlock(later, 3);
+    for (uint32_t i = 0; i < kBlock; ++i)
+        ASSERT_NEAR(lfo[i], reference[i], 1e-12) << i;
 }
 
 TEST(DrumSynthLfo, ShapeInsideTheDeadZoneLeavesLfo1UnmodulatedForEverySource) {
@@ -158,6 +195,7 @@ TEST(DrumSynthLfo, ShapeInsideTheDeadZoneLeavesLfo1UnmodulatedForEverySource) {
 TEST(DrumSynthLfo, Env1SourceScalesByTheAmplitudeEnvelope) {
     // Shape 1 with source Env1: LFO1 x Env1; shape -1: LFO1 x -(1 - Env1).
     TestHost host;
+    ReadLfo1(host);
     host.Set(kBassPad, kEnvModSource, 1.0f);
     host.Set(kBassPad, kEnvModShape, 1.0f);
     TestVoice voice(host, kBassPad);

@@ -254,4 +254,40 @@ TEST(LfoOscillator, LongRunsStayFiniteAndBounded)
     }
 }
 
-}  // namespace
+// Skipping blocks of a steady triangle leaves it where rendering them would:
+// its output afterwards is the continuous one (the closed form of the phase
+// is off only by the rounding of the per-sample sum: about 1e-12 after four
+// seconds), over many periods and at
+// rates whose period is no whole number of samples.
+TEST(LfoOscillator, SkippedTriangleBlocksContinueWhereRenderingWould)
+{
+    constexpr double fs = 48000.0;
+    const uint32_t n = 512;
+    for (const double rate : {0.1, 9.6, 13.7, 20.0}) {
+        LfoOscillator rendered(fs);
+        LfoOscillator skipped(fs);
+        std::vector<double> rateBlock(n, rate), a(n), b(n);
+        for (int block = 0; block < 400; ++block) {
+            rendered.RenderModulated(a.data(), 1, rateBlock.data(), -1, &n);
+            if (block % 5 == 4) {
+                skipped.RenderModulated(b.data(), 1, rateBlock.data(), -1, &n);
+                for (uint32_t i = 0; i < n; ++i)
+                    ASSERT_NEAR(a[i], b[i], 1e-10) << rate << " Hz, block " << block << ", sample " << i;
+            } else {
+                ASSERT_TRUE(skipped.Skip(1, rate, n));
+            }
+        }
+    }
+}
+
+TEST(LfoOscillator, OnlyTheTriangleSkips)
+{
+    LfoOscillator lfo(48000.0);
+    for (uint32_t shape : {0u, 2u, 3u, 4u, 5u, 6u})
+        EXPECT_FALSE(lfo.Skip(shape, 5.0, 512)) << shape;
+    EXPECT_FALSE(lfo.Skip(1, 0.0, 512));
+    EXPECT_TRUE(lfo.Skip(1, 5.0, 512));
+}
+
+} // namespace
+

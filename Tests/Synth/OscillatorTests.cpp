@@ -46,18 +46,54 @@ TEST(SineOscillator, StartDelayIsSilentThenStartsAtTheStartPhase)
     EXPECT_NE(out[0], 0.0);
 }
 
-TEST(SineOscillator, PhaseAboveTwoPiIsReducedOnceAndOutputUnaffected)
+TEST(SineOscillator, PhaseIsReducedToOneTurnAfterEveryBlockAndOutputUnaffected)
 {
     constexpr double fs = 1000.0;
     SineOscillator osc;
     osc.Init(fs);
     const uint32_t n = 10;
-    std::vector<double> freq(n, 300.0), out(n); // 3 pi per block
+    std::vector<double> freq(n, 300.0), out(n); // 3 turns per block
     osc.Render(out.data(), freq.data(), 0.0f, 0.0f, &n);
-    EXPECT_NEAR(osc.phase, 10 * kTwoPi * 0.3 - kTwoPi, 1e-9); // stays above 2 pi
+    EXPECT_NEAR(osc.phase, 10 * kTwoPi * 0.3 - 3 * kTwoPi, 1e-9);
     osc.Render(out.data(), freq.data(), 0.0f, 0.0f, &n);
     for (uint32_t i = 0; i < n; ++i)
         EXPECT_NEAR(out[i], std::sin(kTwoPi * 0.3 * (n + i)), 1e-9);
+}
+
+// A note held for minutes at a high frequency keeps its phase within one turn,
+// and its sine stays on the exact one (the phase counted in whole cycles).
+TEST(SineOscillator, HeldNoteKeepsItsPhaseBoundedAndItsSineExact)
+{
+    constexpr double fs = 48000.0;
+    constexpr double hz = 4987.0; // an odd number of Hz: the phase never repeats within a block
+    const uint32_t n = 512;
+    std::vector<double> freq(n, hz), out(n);
+    SineOscillator sine;
+    FmSineOscillator body;
+    sine.Init(fs);
+    body.Init(fs);
+    const std::vector<double> index(n, 0.0);
+    std::vector<double> bodyOut(n);
+    const uint32_t blocks = 60 * 48000 / n; // a minute
+    double worst = 0.0;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        sine.Render(out.data(), freq.data(), 0.0f, 0.0f, &n);
+        body.Render(bodyOut.data(), freq.data(), 0.0, index.data(), &n);
+        ASSERT_GE(sine.phase, 0.0);
+        ASSERT_LT(sine.phase, kTwoPi);
+        ASSERT_LT(body.phase, kTwoPi);
+        if (b % 500 == 0 || b == blocks - 1) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint64_t sample = uint64_t(b) * n + i;
+                // hz x sample / fs cycles; its fraction exactly, in integers.
+                const uint64_t cycles48k = uint64_t(hz) * sample % uint64_t(fs);
+                const double exact = std::sin(kTwoPi * double(cycles48k) / fs);
+                worst = std::max({worst, std::fabs(out[i] - exact), std::fabs(bodyOut[i] - exact)});
+            }
+        }
+    }
+    // What is left is the rounding of the per-sample increment, summed over a minute.
+    EXPECT_LT(worst, 1e-8);
 }
 
 TEST(FmSineOscillator, ZeroOrNegativeIndexIsAPlainSinePositiveIndexSelfModulates)

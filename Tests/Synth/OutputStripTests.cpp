@@ -7,6 +7,8 @@
 #include "OutputStrip.h"
 #include "PeakMeter.h"
 
+#include <limits>
+
 namespace {
 
 struct StripFixture : ::testing::Test {
@@ -133,6 +135,31 @@ TEST(PeakMeter, ZeroLengthWindowCountsAsOneSample)
     EXPECT_EQ(meter.Process(block, 0.0, &n), 0.4f);
     EXPECT_EQ(meter.windowEnd, 3u);
     EXPECT_EQ(meter.Process(block, 1.0e-9, &n), 0.4f);
+}
+
+// Windows of 5 samples over blocks of 13: several windows complete in one
+// block (the last one reports), a window runs on into the next block, and a
+// NaN sample leaves a window's peak as it is.
+TEST(PeakMeter, ReportsTheLastWindowCompletedInABlockAndSkipsNaN)
+{
+    PeakMeter meter;
+    meter.Init(1000.0);
+    const double hold = 0.005; // 5 samples
+    const uint32_t n = 13;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Windows: [0.1 .. -0.7] [0.2 nan -0.3 ..] [0.9 | ...] across the two blocks.
+    const double first[13] = {0.1, -0.7, 0.2, 0.0, 0.3, 0.2, nan, -0.3, 0.1, 0.0, 0.05, 0.9, -0.2};
+    EXPECT_EQ(meter.Process(first, hold, &n), 0.3f); // windows end at 4 and 9; the second's peak
+    EXPECT_EQ(meter.windowEnd, 9u);
+    const double second[13] = {0.4, -0.6, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    // The window of 0.05, 0.9, -0.2 ends at frame 1 with 0.4, -0.6; windows of
+    // zeros end at 6 and 11.
+    EXPECT_EQ(meter.Process(second, hold, &n), 0.0f);
+    EXPECT_EQ(meter.windowEnd, 11u);
+    const uint32_t three = 3;
+    EXPECT_EQ(meter.Process(first, hold, &three), -1.0f); // nothing completes
+    const uint32_t two = 2;
+    EXPECT_EQ(meter.Process(second, hold, &two), 0.7f); // 0, then 0.1, -0.7, 0.2, then 0.4
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,86 @@ TEST(InterfaceLayout, AnOwnerOutletAndAFirstResponderActionNeedNoObjectOfTheFile
     EXPECT_EQ(layout.outlets.size(), 2u);
     EXPECT_EQ(ErrorOf("View a .next>firstResponder\n").rfind("test.layout:1: outlet destination", 0), 0u)
         << "the responder chain is no outlet destination";
+}
+
+// A folder of layout files for the include cases, one per test process.
+class IncludedLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(TK_BINARY_DIR) / "Tests" / "makenib" / ("includes-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Sections");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder / name) << text;
+        return (folder / name).string();
+    }
+    std::string ErrorOfFile(const std::string& path)
+    {
+        try {
+            ReadInterfaceLayoutFile(path);
+        } catch (const LayoutError& error) {
+            return error.what();
+        }
+        return "(no error)";
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(IncludedLayouts, AnIncludedFileAddsItsObjectsAndConnectionsInPlace)
+{
+    const std::string page = Write("Sections/Page.layout", "# a section page\n"
+                                                           "Page envPage frame=0,0,10,10 @main.page\n"
+                                                           "  NSControl level !level:>section\n"
+                                                           "Controller section .view>main\n");
+    const std::string main = Write("Main.layout", "MainView main @owner.view\n"
+                                                  "include Sections/Page.layout\n"
+                                                  "Other last\n");
+    std::vector<std::string> included;
+    const InterfaceLayout layout = ReadInterfaceLayoutFile(main, &included);
+    ASSERT_EQ(layout.objects.size(), 4u);
+    EXPECT_EQ(layout.objects[0].id, "main");
+    EXPECT_EQ(layout.objects[1].id, "envPage");
+    EXPECT_EQ(layout.objects[1].file, page);
+    EXPECT_EQ(layout.objects[1].line, 2);
+    EXPECT_EQ(layout.objects[2].id, "section");
+    EXPECT_EQ(layout.objects[3].id, "last");
+    EXPECT_EQ(layout.objects[3].line, 3) << "the including file's own numbering";
+    ASSERT_EQ(layout.actions.size(), 1u);
+    EXPECT_EQ(layout.actions[0].target, "section");
+    EXPECT_EQ(layout.outlets.size(), 3u);
+    EXPECT_EQ(included, std::vector<std::string>{page});
+}
+
+TEST_F(IncludedLayouts, MistakesInIncludesNameTheirFileAndLine)
+{
+    Write("Sections/Bad.layout", "View a\nView a\n");
+    Write("Sections/Loop.layout", "View b\ninclude ../Loop2.layout\n");
+    Write("Loop2.layout", "include Sections/Loop.layout\n");
+    Write("Sections/Ghost.layout", "View c .next>ghost\n");
+    struct Case {
+        const char* text;
+        std::string error;
+    };
+    const std::string sections = (folder / "Sections").string();
+    const Case cases[] = {
+        {"include Sections/Bad.layout\n", sections + "/Bad.layout:2: id 'a' is used twice"},
+        {"include Sections/Ghost.layout\n", sections + "/Ghost.layout:1: outlet destination 'ghost'"},
+        {"View a\n  include Sections/Bad.layout\n", "Main.layout:2: an include belongs at the margin"},
+        {"include\n", "Main.layout:1: an include names one file"},
+        {"include a.layout b.layout\n", "Main.layout:1: an include names one file"},
+        {"include Sections/None.layout\n", "Main.layout:1: '"},
+        {"include Main.layout\n", "Main.layout:1: 'Main.layout' includes itself"},
+        {"include Loop2.layout\n", sections + "/Loop.layout:2: '../Loop2.layout' includes itself"},
+    };
+    for (const Case& c : cases) {
+        const std::string main = Write("Main.layout", c.text);
+        const std::string error = ErrorOfFile(main);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n  gave: " << error;
+    }
 }
 
 } // namespace

@@ -194,6 +194,7 @@ TEST(CommandLine, EditOptions)
     ASSERT_EQ(defaults.command, CommandLine::Command::Edit);
     EXPECT_EQ(defaults.edit.audio, tkhost::AudioChoice::Auto);
     EXPECT_FALSE(defaults.edit.headless);
+    EXPECT_FALSE(defaults.edit.carbon);
     EXPECT_FALSE(defaults.edit.control);
     EXPECT_FALSE(defaults.edit.quitAfterGiven);
     EXPECT_EQ(defaults.edit.screenshotAfter, 1.0);
@@ -219,6 +220,8 @@ TEST(CommandLine, EditOptions)
     EXPECT_EQ(line.edit.screenshotAfter, 2.5);
     EXPECT_TRUE(line.edit.quitAfterGiven);
     EXPECT_EQ(line.edit.quitAfter, 3.0);
+
+    EXPECT_TRUE(Parse({"edit", "--carbon"}).edit.carbon);
 
     const CommandLine device = Parse({"edit", "--audio", "2"});
     EXPECT_EQ(device.edit.audio, tkhost::AudioChoice::Device);

@@ -1,7 +1,9 @@
-// tkhost edit run by the tests: the stand-in editor in the place of the instrument's
-// (a copy of the instrument whose resources name it), the program started with pipes on
-// its standard input and output, and its control commands sent and answered line by
-// line. Standard error goes to a file the test reads at the end.
+// tkhost edit run by the tests: with the stand-in editor in the place of the
+// instrument's (a copy of the instrument whose resources name it) for what tkhost does
+// alone, or with the instrument built in this tree and its own editor; the program
+// started with pipes on its standard input and output, and its control commands sent
+// and answered line by line. Standard error goes to a file the test reads at the end;
+// the editor's preferences to a scratch folder.
 //
 // One scratch folder per test process: CTest runs the cases as parallel processes.
 #pragma once
@@ -46,6 +48,8 @@ inline const fs::path& StandInScratch()
 }
 
 inline fs::path StandInComponent() { return StandInScratch() / "Tarvokinelle.component"; }
+// The instrument of the build tree, which names its own editor.
+inline fs::path RealComponent() { return fs::path(TK_INSTRUMENT_BUNDLE); }
 
 class EditSession {
 public:
@@ -53,9 +57,11 @@ public:
     // against a hang, never a measure of speed.
     static constexpr int kAnswerTimeoutMs = 60000;
 
-    explicit EditSession(const std::vector<std::string>& arguments, const std::string& name = "edit")
+    explicit EditSession(const std::vector<std::string>& arguments, const std::string& name = "edit",
+                         const fs::path& component = StandInComponent())
         : mErrorPath(StandInScratch() / (name + ".stderr"))
     {
+        const std::string preferences = (StandInScratch() / "config").string();
         int in[2];
         int out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -66,7 +72,8 @@ public:
             const int err = open(mErrorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) dup2(err, STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-            std::vector<std::string> all = {TKHOST_PROGRAM, "edit", "--component", StandInComponent().string()};
+            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
+            std::vector<std::string> all = {TKHOST_PROGRAM, "edit", "--component", component.string()};
             all.insert(all.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (std::string& argument : all) argv.push_back(argument.data());
@@ -171,6 +178,25 @@ inline std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
+// The lines of a views answer naming a class, split into words: depth, class, x, y,
+// width, height (window pixels from the top left), shown or hidden, then "param" and
+// the identifier for a bound view.
+inline std::vector<std::vector<std::string>> ViewsOfClass(const std::vector<std::string>& views, const std::string& cls)
+{
+    std::vector<std::vector<std::string>> found;
+    for (const std::string& line : views) {
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string word; in >> word;) words.push_back(word);
+        if (words.size() >= 7 && words[1] == cls) found.push_back(words);
+    }
+    return found;
+}
+inline long BoundParameter(const std::vector<std::string>& view)
+{
+    return view.size() >= 9 && view[7] == "param" ? std::stol(view[8]) : -1;
+}
+
 inline std::vector<std::string> FileLines(const fs::path& path)
 {
     std::vector<std::string> lines;
@@ -179,12 +205,47 @@ inline std::vector<std::string> FileLines(const fs::path& path)
     return lines;
 }
 
+// What each line of an edit trace records, without its time: "begin 4", "param 4",
+// "property 0x10040" (lines with fewer words are left out).
+inline std::vector<std::string> TracedEvents(const fs::path& trace)
+{
+    std::vector<std::string> events;
+    for (const std::string& line : FileLines(trace)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
+    }
+    return events;
+}
+
 // A written PNG: its size and the colour of one pixel (x, y from the top left).
 struct Picture {
     std::size_t width = 0;
     std::size_t height = 0;
     CGPixel pixel{};
 };
+// How many pixels of a rectangle (x, y from the top left) differ between two PNGs of
+// one size; -1 when either cannot be read.
+inline long DifferingPixels(const fs::path& first, const fs::path& second, int x, int y, int width, int height)
+{
+    CGContextRef a = CGBitmapContextCreateWithPNGFile(first.c_str());
+    CGContextRef b = CGBitmapContextCreateWithPNGFile(second.c_str());
+    long differing = -1;
+    if (a && b && CGBitmapContextGetWidth(a) == CGBitmapContextGetWidth(b) &&
+        CGBitmapContextGetHeight(a) == CGBitmapContextGetHeight(b)) {
+        const long rows = static_cast<long>(CGBitmapContextGetHeight(a));
+        differing = 0;
+        for (int row = y; row < y + height && row < rows; ++row)
+            for (int column = x; column < x + width && column < static_cast<int>(CGBitmapContextGetWidth(a)); ++column) {
+                const CGPixel p = CGBitmapContextGetPixel(a, column, static_cast<std::size_t>(rows - 1 - row));
+                const CGPixel q = CGBitmapContextGetPixel(b, column, static_cast<std::size_t>(rows - 1 - row));
+                differing += p.red != q.red || p.green != q.green || p.blue != q.blue;
+            }
+    }
+    if (a) CGContextRelease(a);
+    if (b) CGContextRelease(b);
+    return differing;
+}
+
 inline Picture ReadPicture(const fs::path& path, std::size_t x, std::size_t y)
 {
     Picture picture;

@@ -95,6 +95,14 @@ long long Frames(const std::string& path)
     return info.frames;
 }
 
+bool IsPNG(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, sizeof signature);
+    return in && std::string(signature, sizeof signature) == "\x89PNG\r\n\x1a\n";
+}
+
 long long ListedTests(const std::string& output)
 {
     std::smatch match;
@@ -120,11 +128,16 @@ protected:
         SCOPED_TRACE(command);
         const std::string folder = mFolder.String();
         if (command.rfind("build/release/Tools/tkhost/tkhost ", 0) == 0) {
-            const ProgramRun run = Shell(folder, Replaced(command, "build/release/", kBinary + "/"));
+            // An editor keeps its preferences in the test's folder, not the user's.
+            const ProgramRun run = Shell(folder, "XDG_CONFIG_HOME='" + folder + "' " +
+                                                     Replaced(command, "build/release/", kBinary + "/"));
             ASSERT_EQ(run.status, 0) << run.output;
             std::smatch output;
             if (std::regex_search(command, output, std::regex("-o ([^ ]+)"))) {
                 EXPECT_GT(Frames(mFolder.Path(output[1].str())), 0) << run.output;
+            }
+            if (std::regex_search(command, output, std::regex("--screenshot ([^ ]+)"))) {
+                EXPECT_TRUE(IsPNG(mFolder.Path(output[1].str()))) << run.output;
             }
             if (std::regex_search(command, output, std::regex("--save-kit ([^ ]+)"))) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(mFolder.Path(output[1].str()))) << run.output;
@@ -181,6 +194,19 @@ INSTANTIATE_TEST_SUITE_P(Readme, ReadmeCommands, ::testing::ValuesIn(ReadmeBlock
 TEST(ReadmeCommands, TheReadmeHasItsBlocks)
 {
     EXPECT_GE(ReadmeBlocks().size(), 3u);
+}
+
+TEST(ReadmeCommands, ThePicturesItShowsAreInTheTree)
+{
+    std::ifstream readme(std::string(TK_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::regex picture(R"(!\[[^\]]*\]\(([^)]+)\))");
+    std::size_t pictures = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), picture); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(IsPNG(std::string(TK_SOURCE_DIR) + "/" + (*it)[1].str())) << (*it)[1].str();
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 1u) << "the editor's picture";
 }
 
 } // namespace

@@ -169,8 +169,7 @@ TEST_F(TkhostEdit, AnInterruptEndsTheRunWithItsSaves)
 
 TEST_F(TkhostEdit, AnInstrumentWithoutAnEditorIsNamedAndNothingRuns)
 {
-    // The instrument of the build tree names its own editor, which has no main
-    // interface file yet... or does; either way a bundle without the editor fails clearly.
+    // A copy of the instrument without an editor bundle in its resources names none.
     const fs::path bare = StandInScratch() / "Bare.component";
     fs::create_directories(bare / "Contents" / "x86_64-linux");
     fs::copy_file(StandInComponent() / "Contents" / "Info.plist", bare / "Contents" / "Info.plist",

@@ -1,17 +1,25 @@
-// tkhost edit in an X11 window on a private Xvfb (skipped without one): the window
-// has the editor view's size, the control commands answer as headless, a click on the
-// stand-in's control reaches the instrument and the trace, and closing the window ends
-// the run with the state saved.
+// tkhost edit with the instrument's own editor in an X11 window on a private Xvfb: the
+// window has the editor's size; the control commands answer; a set from the control
+// channel changes the pixels of the controls bound to it on the screen; a drag of a
+// pad strip's slider with xdotool reaches the instrument and the trace; the demo loop
+// moves the meters on the screen; closing the window ends the run with the state saved.
 #include "EditSession.h"
-#include "PrivateXServer.h"
-#include "StandInEditor.h"
+#include "WindowManagerClose.h"
+
+#include <TestSupport/PrivateXServer.h>
 
 #include <chrono>
 #include <thread>
 
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+
 namespace {
 
-::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer);
+constexpr int kEditorWidth = 1184;
+constexpr int kEditorHeight = 712;
+
+::testing::Environment* const gServer = ::testing::AddGlobalTestEnvironment(new PrivateXServer(1280, 800));
 
 // The top-level X window titled "Tarvokinelle", or 0.
 Window EditorWindowOn(Display* display)
@@ -35,17 +43,35 @@ Window EditorWindowOn(Display* display)
 
 int RunCommand(const std::string& command) { return std::system(command.c_str()); }
 
+// What the screen shows of a view of a views answer.
+XWindowPixels Shown(Window window, const std::vector<std::string>& view)
+{
+    return PrivateXServer::ReadWindow(window, std::stoi(view[2]), std::stoi(view[3]), std::stoi(view[4]),
+                                      std::stoi(view[5]));
+}
+
+long Differing(const XWindowPixels& a, const XWindowPixels& b)
+{
+    if (!a.problem.empty() || !b.problem.empty() || a.pixels.size() != b.pixels.size()) return -1;
+    long differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+    return differing;
+}
+
 class TkhostEditX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!PrivateXServer::ready()) GTEST_SKIP() << "no private X server";
+        TK_NEEDS_X_SERVER();
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
     }
     void TearDown() override
     {
         if (display) XCloseDisplay(display);
+        if (PrivateXServer::Running()) {
+            EXPECT_EQ(PrivateXServer::TakeErrors(), "");
+        }
     }
     // Waits for the editor's window to be mapped; a guard against a hang, not a measure.
     Window AwaitWindow()
@@ -65,14 +91,15 @@ protected:
     Display* display = nullptr;
 };
 
-TEST_F(TkhostEditX11, TheEditorShowsInAWindowOfItsSizeThatAClickAndAClosingReach)
+TEST_F(TkhostEditX11, TheEditorInAWindowFollowsTheControlChannelTheMouseAndTheSound)
 {
     const fs::path trace = StandInScratch() / "x11-trace.txt";
     const fs::path state = StandInScratch() / "x11-state.plist";
     const fs::path artifacts = fs::path(TK_BINARY_DIR) / "Tests" / "artifacts" / "tkhost";
     fs::create_directories(artifacts);
-    const fs::path shot = artifacts / "edit-stand-in-x11.png";
-    EditSession edit({"--control", "--audio", "none", "--trace", trace.string(), "--state-out", state.string()}, "x11");
+    const fs::path shot = artifacts / "edit-editor-x11.png";
+    EditSession edit({"--control", "--audio", "none", "--trace", trace.string(), "--state-out", state.string()}, "x11",
+                     RealComponent());
     ASSERT_TRUE(edit.Started());
     // The first answer means the window is up.
     EXPECT_EQ(edit.Ask("get 4"), "0 0%") << edit.ErrorOutput();
@@ -80,58 +107,91 @@ TEST_F(TkhostEditX11, TheEditorShowsInAWindowOfItsSizeThatAClickAndAClosingReach
     ASSERT_NE(window, 0u) << edit.ErrorOutput();
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
-    EXPECT_EQ(attributes.width, static_cast<int>(kStandInWidth));
-    EXPECT_EQ(attributes.height, static_cast<int>(kStandInHeight));
-    EXPECT_NE(edit.ErrorOutput().find("in an X11 window"), std::string::npos);
+    EXPECT_EQ(attributes.width, kEditorWidth);
+    EXPECT_EQ(attributes.height, kEditorHeight);
+    EXPECT_NE(edit.ErrorOutput().find("editor: Tarvokinelle_View 1184x712 in an X11 window"), std::string::npos);
 
     const std::vector<std::string> views = edit.AskBlock("views");
-    ASSERT_EQ(views.size(), 4u);
-    EXPECT_EQ(views[2].rfind("2 StandInTuningControl ", 0), 0u);
+    ASSERT_FALSE(views.empty());
+    EXPECT_EQ(views.front(), "0 Tarvokinelle_View 0 0 1184 712 shown");
+    std::vector<std::string> curve;
+    std::vector<std::string> stripTuning;
+    for (const auto& view : ViewsOfClass(views, "TaVo_VelocityCurveView")) curve = view;
+    for (const auto& slider : ViewsOfClass(views, "TaVo_BarSlider"))
+        if (BoundParameter(slider) == 4 && stripTuning.empty()) stripTuning = slider; // pad 1's strip comes first
+    ASSERT_FALSE(curve.empty());
+    ASSERT_FALSE(stripTuning.empty());
 
-    // A click in the middle of the stand-in's control, in window pixels from the top left.
-    const double x = kStandInPanel[0] + kStandInControl[0] + kStandInControl[2] / 2;
-    const double y = kStandInHeight - (kStandInPanel[1] + kStandInControl[1] + kStandInControl[3] / 2);
-    ASSERT_EQ(RunCommand("xdotool mousemove --sync --window " + std::to_string(window) + " " + std::to_string(int(x)) + " " +
-                  std::to_string(int(y)) + " click 1"),
+    // A set from the control channel: the velocity curve's view changes on the screen.
+    const XWindowPixels curveBefore = Shown(window, curve);
+    ASSERT_EQ(curveBefore.problem, "");
+    EXPECT_EQ(edit.Ask("set 297 6"), "ok");
+    EXPECT_EQ(edit.Ask("wait 0.4"), "ok");
+    EXPECT_GT(Differing(curveBefore, Shown(window, curve)), 100) << "the curve bends";
+
+    // A drag along pad 1's tuning slider, from its middle to the right.
+    const int x = std::stoi(stripTuning[2]) + std::stoi(stripTuning[4]) / 2;
+    const int y = std::stoi(stripTuning[3]) + std::stoi(stripTuning[5]) / 2;
+    const std::string w = std::to_string(window);
+    ASSERT_EQ(RunCommand("xdotool mousemove --sync --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
+                         " mousedown 1 mousemove --window " + w + " " + std::to_string(x + 20) + " " + std::to_string(y) +
+                         " sleep 0.1 mousemove --window " + w + " " + std::to_string(x + 40) + " " + std::to_string(y) +
+                         " sleep 0.1 mouseup 1"),
               0);
     std::string tuning;
-    for (int tries = 0; tries < 100 && tuning != "1 +8%"; ++tries) {
+    for (int tries = 0; tries < 100; ++tries) {
         tuning = edit.Ask("get 4");
-        if (tuning != "1 +8%") edit.Ask("wait 0.05");
+        if (tuning.rfind("0 ", 0) != 0) break;
+        edit.Ask("wait 0.05");
     }
-    EXPECT_EQ(tuning, "1 +8%") << "the click sent the tuning one up";
-    EXPECT_EQ(edit.AskBlock("props").front(), "kit Stand-in") << "the click set the kit name";
-    EXPECT_EQ(edit.Ask("note 2 64"), "ok");
-    EXPECT_EQ(edit.Ask("set 297 -2"), "ok");
-    EXPECT_EQ(edit.Ask("wait 0.4"), "ok");
-    EXPECT_EQ(edit.Ask("shot " + shot.string()), "ok");
-    const Picture picture = ReadPicture(shot, 2, 2);
-    EXPECT_EQ(picture.width, static_cast<std::size_t>(kStandInWidth));
-    EXPECT_EQ(picture.pixel.red, 0) << "a velocity curve of -2 has no red in the stand-in";
+    EXPECT_NE(tuning.rfind("0 ", 0), 0u) << "the drag tuned pad 1: " << tuning;
 
-    // The window manager's close (none runs here: the message it would send).
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
+    // The demo loop moves the meters on the screen.
+    const auto meters = ViewsOfClass(views, "TaVo_Meter");
+    ASSERT_EQ(meters.size(), 4u);
+    std::vector<XWindowPixels> master;
+    for (int look = 0; look < 5; ++look) {
+        EXPECT_EQ(edit.Ask("wait 0.25"), "ok");
+        master.push_back(Shown(window, meters.back()));
+    }
+    long moves = 0;
+    for (std::size_t i = 1; i < master.size(); ++i) moves += Differing(master[i - 1], master[i]) > 0;
+    EXPECT_GE(moves, 2) << "the master meter moves";
+
+    EXPECT_EQ(edit.Ask("note 2 64"), "ok");
+    EXPECT_EQ(edit.Ask("shot " + shot.string()), "ok");
+    const Picture picture = ReadPicture(shot, 0, 0);
+    EXPECT_EQ(picture.width, static_cast<std::size_t>(kEditorWidth));
+    EXPECT_EQ(picture.height, static_cast<std::size_t>(kEditorHeight));
+
+    SendWindowManagerClose(display, window);
     EXPECT_EQ(edit.Line(), "(no answer)") << "the program ends without a command";
     EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
     EXPECT_TRUE(fs::exists(state)) << "saved as the editor closed";
 
+    // The trace: what the drag sent, as the instrument received it, and none of the
+    // host's own sets (the set and note commands).
     std::vector<std::string> events;
     for (const std::string& line : FileLines(trace)) {
         const std::vector<std::string> words = Words(line);
         if (words.size() >= 3) events.push_back(words[1] + " " + words[2]);
     }
-    // The click's sends, then those the velocity curve set off.
-    ASSERT_GE(events.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 4),
-              (std::vector<std::string>{"begin 4", "param 4", "end 4", "property 0x10040"}));
+    ASSERT_GE(events.size(), 3u) << "a begin, at least one value and an end";
+    EXPECT_EQ(events.front(), "begin 4");
+    EXPECT_EQ(events[1], "param 4");
+    EXPECT_EQ(events.back(), "end 4");
+    for (const std::string& event : events) EXPECT_EQ(event.substr(event.size() - 2), " 4") << event;
+}
+
+TEST_F(TkhostEditX11, QuitEndsTheRunWithTheWindowUp)
+{
+    EditSession edit({"--control", "--audio", "none"}, "x11-quit", RealComponent());
+    EXPECT_EQ(edit.Ask("get 297").rfind("1 ", 0), 0u) << edit.ErrorOutput();
+    ASSERT_NE(AwaitWindow(), 0u);
+    EXPECT_EQ(edit.Ask("quit"), "ok");
+    EXPECT_EQ(edit.Finish(), 0) << edit.ErrorOutput();
+    XSync(display, False);
+    EXPECT_EQ(EditorWindowOn(display), 0u) << "the window went with the program";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace makenib {
@@ -11,7 +13,12 @@ namespace {
 
 constexpr int kIndentPerLevel = 2;
 
+constexpr const char* kIncludeWord = "include";
+// Includes nested deeper than this are taken for a cycle the paths did not show.
+constexpr std::size_t kMaxIncludeDepth = 16;
+
 struct Line {
+    std::string file;
     int number = 0;
     int level = 0;
     std::string text; // without the indentation
@@ -19,14 +26,45 @@ struct Line {
 
 class Reader {
 public:
-    explicit Reader(std::string name) : mName(std::move(name)) {}
+    explicit Reader(std::vector<std::string>* included) : mIncluded(included) {}
 
-    [[noreturn]] void fail(int line, const std::string& what) const
+    [[noreturn]] static void fail(const std::string& file, int line, const std::string& what)
     {
-        throw LayoutError(mName + ":" + std::to_string(line) + ": " + what);
+        throw LayoutError(file + ":" + std::to_string(line) + ": " + what);
+    }
+    [[noreturn]] static void fail(const Line& line, const std::string& what) { fail(line.file, line.number, what); }
+    // A line of the file being read.
+    [[noreturn]] void fail(int line, const std::string& what) const { fail(mFile, line, what); }
+
+    // The logical lines of a layout, with those of the files it includes in their place.
+    // An include names a file relative to the folder of the one that includes it.
+    void lines(std::istream& in, const std::string& file, std::vector<Line>& result)
+    {
+        for (Line& line : ownLines(in, file)) {
+            if (line.text != kIncludeWord && line.text.rfind(std::string(kIncludeWord) + " ", 0) != 0) {
+                result.push_back(std::move(line));
+                continue;
+            }
+            if (line.level != 0) fail(line, "an include belongs at the margin");
+            const std::string target = trimmed(line.text.substr(std::string(kIncludeWord).size()));
+            if (target.empty() || target.find(' ') != std::string::npos)
+                fail(line, "an include names one file (include Folder/name.layout)");
+            const std::filesystem::path path = std::filesystem::path(file).parent_path() / target;
+            std::error_code ignored;
+            const std::string canonical = std::filesystem::weakly_canonical(path, ignored).string();
+            for (const std::string& open : mOpen)
+                if (open == canonical) fail(line, "'" + target + "' includes itself (an include cycle)");
+            if (mOpen.size() >= kMaxIncludeDepth) fail(line, "includes nested too deep");
+            std::ifstream included(path);
+            if (!included) fail(line, "'" + path.string() + "' cannot be read");
+            if (mIncluded) mIncluded->push_back(path.string());
+            mOpen.push_back(canonical);
+            lines(included, path.string(), result);
+            mOpen.pop_back();
+        }
     }
 
-    std::vector<Line> lines(std::istream& in) const
+    std::vector<Line> ownLines(std::istream& in, const std::string& file) const
     {
         std::vector<Line> result;
         std::string raw;
@@ -50,13 +88,13 @@ public:
             text.swap(pending);
             const std::size_t first = text.find_first_not_of(' ');
             if (first == std::string::npos || text[first] == '#') continue;
-            if (text.find('\t') < text.find_first_not_of(" \t")) fail(pendingStart, "indent with spaces, not tabs");
-            if (first % kIndentPerLevel != 0) fail(pendingStart, "indentation must be a multiple of two spaces");
+            if (text.find('\t') < text.find_first_not_of(" \t")) fail(file, pendingStart, "indent with spaces, not tabs");
+            if (first % kIndentPerLevel != 0) fail(file, pendingStart, "indentation must be a multiple of two spaces");
             std::string body = text.substr(first);
             while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.pop_back();
-            result.push_back({pendingStart, static_cast<int>(first) / kIndentPerLevel, body});
+            result.push_back({file, pendingStart, static_cast<int>(first) / kIndentPerLevel, body});
         }
-        if (!pending.empty()) fail(pendingStart, "the last line ends with a continuation");
+        if (!pending.empty()) fail(file, pendingStart, "the last line ends with a continuation");
         return result;
     }
 
@@ -224,6 +262,7 @@ public:
     {
         std::vector<std::string> parts = tokens(line);
         LayoutObject made;
+        made.file = line.file;
         made.line = line.number;
         std::size_t at = 0;
         if (!parts.empty() && parts[0] == "content") {
@@ -247,21 +286,21 @@ public:
             const std::string reference = text.substr(1);
             const std::size_t dot = reference.find('.');
             LayoutOutlet outlet{reference.substr(0, dot), dot == std::string::npos ? object.id : reference.substr(dot + 1),
-                                object.id, line};
+                                object.id, line, mFile};
             if (!isIdentifier(outlet.source) || !isIdentifier(outlet.outlet))
                 fail(line, "'" + text + "' is not @source or @source.outlet");
             layout.outlets.push_back(outlet);
         } else if (text[0] == '.') {
             const std::size_t arrow = text.find('>');
             LayoutOutlet outlet{object.id, text.substr(1, arrow - 1),
-                                arrow == std::string::npos ? "" : text.substr(arrow + 1), line};
+                                arrow == std::string::npos ? "" : text.substr(arrow + 1), line, mFile};
             if (!isIdentifier(outlet.outlet) || !isIdentifier(outlet.destination))
                 fail(line, "'" + text + "' is not .outlet>destination");
             layout.outlets.push_back(outlet);
         } else if (text[0] == '!') {
             const std::size_t arrow = text.find('>');
             LayoutAction action{object.id, arrow == std::string::npos ? object.id + ":" : text.substr(1, arrow - 1),
-                                arrow == std::string::npos ? text.substr(1) : text.substr(arrow + 1), line};
+                                arrow == std::string::npos ? text.substr(1) : text.substr(arrow + 1), line, mFile};
             if (!isSelector(action.selector) || !isIdentifier(action.target))
                 fail(line, "'" + text + "' is not !target or !selector>target");
             layout.actions.push_back(action);
@@ -278,12 +317,16 @@ public:
         }
     }
 
-    InterfaceLayout read(std::istream& in) const
+    InterfaceLayout read(std::istream& in, const std::string& name)
     {
         InterfaceLayout layout;
-        const std::vector<Line> all = lines(in);
+        std::vector<Line> all;
+        std::error_code ignored;
+        mOpen.push_back(std::filesystem::weakly_canonical(name, ignored).string());
+        lines(in, name, all);
         std::vector<LayoutObject*> open; // the chain of objects the next line may nest in
         for (const Line& line : all) {
+            mFile = line.file;
             if (line.level > static_cast<int>(open.size())) fail(line.number, "indented more than one level deeper");
             open.resize(static_cast<std::size_t>(line.level));
             LayoutObject made = object(line, layout);
@@ -303,7 +346,7 @@ public:
     void collect(const std::vector<LayoutObject>& objects, std::set<std::string>& ids) const
     {
         for (const LayoutObject& object : objects) {
-            if (!ids.insert(object.id).second) fail(object.line, "id '" + object.id + "' is used twice");
+            if (!ids.insert(object.id).second) fail(object.file, object.line, "id '" + object.id + "' is used twice");
             collect(object.children, ids);
         }
     }
@@ -314,21 +357,35 @@ public:
         collect(layout.objects, ids);
         auto known = [&](const std::string& id) { return id == kLayoutOwner || ids.count(id) > 0; };
         for (const LayoutOutlet& outlet : layout.outlets) {
-            if (!known(outlet.source)) fail(outlet.line, "outlet source '" + outlet.source + "' is not in the file");
+            if (!known(outlet.source))
+                fail(outlet.file, outlet.line, "outlet source '" + outlet.source + "' is not in the file");
             if (!known(outlet.destination))
-                fail(outlet.line, "outlet destination '" + outlet.destination + "' is not in the file");
+                fail(outlet.file, outlet.line, "outlet destination '" + outlet.destination + "' is not in the file");
         }
         for (const LayoutAction& action : layout.actions)
             if (!known(action.target) && action.target != kLayoutFirstResponder)
-                fail(action.line, "action target '" + action.target + "' is not in the file");
+                fail(action.file, action.line, "action target '" + action.target + "' is not in the file");
     }
 
 private:
-    std::string mName;
+    std::vector<std::string>* mIncluded; // where the included files are listed, or null
+    std::vector<std::string> mOpen;      // the files being read, outermost first
+    mutable std::string mFile;           // of the line being read
 };
 
 } // namespace
 
-InterfaceLayout ReadInterfaceLayout(std::istream& in, const std::string& name) { return Reader(name).read(in); }
+InterfaceLayout ReadInterfaceLayout(std::istream& in, const std::string& name, std::vector<std::string>* included)
+{
+    Reader reader(included);
+    return reader.read(in, name);
+}
+
+InterfaceLayout ReadInterfaceLayoutFile(const std::string& path, std::vector<std::string>* included)
+{
+    std::ifstream in(path);
+    if (!in) throw LayoutError(path + ": cannot be read");
+    return ReadInterfaceLayout(in, path, included);
+}
 
 } // namespace makenib

@@ -10,6 +10,7 @@
 //   NSBox frame frame=0,0,100,100
 //     content NSView inside frame=0,0,100,100
 //   TaVo_EnvelopeController mEnv1Controller @mainView
+//   include Sections/Envelope.layout
 //
 // Each line is a class name, an id unique in the file and any number of items.
 // Indentation (two spaces a level) puts an object inside the one above it: a subview,
@@ -26,6 +27,11 @@
 //   !selector>target   the action selector to target (an id, owner or firstResponder)
 //   !target            the action "<id>:" to target
 // owner is the file's owner ("File's Owner"), firstResponder the responder chain.
+//
+// A line "include PATH" at the margin reads the lines of another layout in its place,
+// PATH relative to the folder of the file that includes it; ids and connections are
+// shared by all the files of one layout, so a part of the interface (a section page
+// with its controller) can live in a file of its own.
 #pragma once
 
 #include <istream>
@@ -56,6 +62,7 @@ struct Setting {
 struct LayoutObject {
     std::string className;
     std::string id;
+    std::string file; // the layout file the line is in
     int line = 0;
     bool isContent = false; // its parent's content view
     std::vector<Setting> settings;
@@ -67,6 +74,7 @@ struct LayoutOutlet {
     std::string outlet;
     std::string destination;
     int line = 0;
+    std::string file;
 };
 
 struct LayoutAction {
@@ -74,6 +82,7 @@ struct LayoutAction {
     std::string selector;
     std::string target;
     int line = 0;
+    std::string file;
 };
 
 struct InterfaceLayout {
@@ -88,7 +97,13 @@ inline constexpr const char* kLayoutFirstResponder = "firstResponder";
 
 // Reads a whole layout and checks it: ids unique and well formed, every connection
 // naming a known object, indentation one level at a time, at most one content view
-// per object and none at the margin. Throws LayoutError ("name:line: what").
-InterfaceLayout ReadInterfaceLayout(std::istream& in, const std::string& name);
+// per object and none at the margin, includes that name a readable file and do not
+// include themselves. Throws LayoutError ("file:line: what"). Includes are read
+// relative to the folder of name; the files included are added to *included (when
+// given), for the build to know what the output depends on.
+InterfaceLayout ReadInterfaceLayout(std::istream& in, const std::string& name,
+                                    std::vector<std::string>* included = nullptr);
+// The same from the file at path.
+InterfaceLayout ReadInterfaceLayoutFile(const std::string& path, std::vector<std::string>* included = nullptr);
 
 } // namespace makenib

@@ -311,7 +311,7 @@ const char* UsageText()
            "       tkhost params [--set ID=VALUE|NAME=VALUE]... [--component PATH] [KIT OPTIONS]\n"
            "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
            "       tkhost edit [--component PATH] [KIT OPTIONS] [--set ID=VALUE]... [--midi FILE]\n"
-           "                   [--audio auto|none|DEVICE] [--headless] [--control] [--trace FILE]\n"
+           "                   [--audio auto|none|DEVICE] [--headless] [--carbon] [--control] [--trace FILE]\n"
            "                   [--screenshot FILE [--after SECONDS]] [--quit-after SECONDS]\n"
            "       tkhost devices   (the sound outputs --audio can name)\n"
            "       tkhost [COMMAND] --help | tkhost --version\n"
@@ -320,7 +320,8 @@ const char* UsageText()
            "  --kit-name NAME  --pad-name N=NAME  --global-volume GAIN  --midi-channel 0..16\n"
            "  --save-kit FILE.tkpl  --save-pad N=FILE.tkpp  --state-out FILE\n"
            "edit --control reads commands on standard input, one answer line each (a block ends with ok):\n"
-           "  views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png | wait SECONDS | quit\n";
+           "  views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png | wait SECONDS | quit\n"
+           "  and with --carbon: show | hide | close (the host window)\n";
 }
 
 namespace {
@@ -356,9 +357,11 @@ constexpr const char* kEditHelp =
     "  --audio auto|none|DEV   the sound output: the default device, none (a silent sink paced by the\n"
     "                          clock), or a device tkhost devices lists (default auto)\n"
     "  --headless              draw the window off screen (for screenshots and checks)\n"
+    "  --carbon                show the editor as hosts of window-based views do: through the view\n"
+    "                          component the instrument names, in its floating panel beside a host window\n"
     "  --control               read commands on standard input, one answer line each (a block ends with ok):\n"
     "                          views | get ID | set ID VALUE | props | note PAD VELOCITY | shot FILE.png |\n"
-    "                          wait SECONDS | quit\n"
+    "                          wait SECONDS | quit; with --carbon show | hide | close (the host window)\n"
     "  --trace FILE            write each parameter set, gesture and property set the editor makes\n"
     "  --screenshot FILE.png   write the window's contents (after --after SECONDS, default 1)\n"
     "  --quit-after SECONDS    close the editor after this long\n"

@@ -1,7 +1,8 @@
 #include "ControlChannel.h"
 
+#include "CarbonEditor.h"
 #include "EditTracer.h"
-#include "EditorWindow.h"
+#include "EditorSurface.h"
 #include "RunLoopTimer.h"
 
 #include <TarvokinelleProperties.h>
@@ -166,7 +167,8 @@ void ControlChannel::Run(const std::string& line)
     // Whatever the host does for a command is the host's, not the editor's.
     EditTracer::HostCall hostCall;
     if (command == "views" && words.size() == 1) {
-        NSView* content = mContext.window->Window()->contentView();
+        NSWindow* window = mContext.window->Window();
+        NSView* content = window ? window->contentView() : nil;
         if (content) Views(content, 0, content->frame().size.height);
         Answer("ok");
     } else if (command == "get") {
@@ -181,12 +183,15 @@ void ControlChannel::Run(const std::string& line)
         Shot(words);
     } else if (command == "wait") {
         Wait(words);
+    } else if ((command == "show" || command == "hide" || command == "close") && words.size() == 1) {
+        HostWindow(command);
     } else if (command == "quit" && words.size() == 1) {
         Answer("ok");
         mQuitting = true;
         if (mContext.quit) mContext.quit();
     } else {
-        Answer("error: unknown command '" + line + "' (views, get, set, props, note, shot, wait, quit)");
+        Answer("error: unknown command '" + line +
+               "' (views, get, set, props, note, shot, wait, quit; with --carbon show, hide, close)");
     }
 }
 
@@ -324,6 +329,28 @@ void ControlChannel::Wait(const std::vector<std::string>& words)
         });
         CFRunLoopWakeUp(mRunLoop);
     });
+}
+
+void ControlChannel::HostWindow(const std::string& command)
+{
+    CarbonEditor* host = mContext.hostWindow;
+    if (!host) {
+        Answer("error: " + command + " acts on the host window of --carbon");
+        return;
+    }
+    if (command == "close") {
+        if (!host->CloseHostWindow()) {
+            Answer("error: the host window stayed open");
+            return;
+        }
+        // The run ends with the window: nothing after this runs.
+        Answer("ok");
+        mQuitting = true;
+        return;
+    }
+    if (command == "show") host->ShowHostWindow();
+    else host->HideHostWindow();
+    Answer(host->WindowStates());
 }
 
 } // namespace tkhost

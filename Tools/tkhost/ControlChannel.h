@@ -14,6 +14,13 @@
 //   shot FILE           the window's contents as a PNG file
 //   wait SECONDS        answers when the time is up; later commands wait their turn
 //   quit                ends the program (so does the end of the input)
+//
+// With --carbon "the window" is the panel the host-window view shows the editor in, and
+// three more act on the host window the view was created in:
+//   show, hide          shows or hides it; answers "host window S, panel S" (S: shown
+//                       or hidden), the panel following the host window
+//   close               what its close box does; the panel closes with it and the
+//                       program ends
 #pragma once
 
 #include <AudioUnit/AudioUnit.h>
@@ -33,16 +40,18 @@ class NSView;
 
 namespace tkhost {
 
-class EditorWindow;
+class CarbonEditor;
+class EditorSurface;
 class RunLoopTimer;
 
 class ControlChannel {
 public:
     struct Context {
         AudioUnit unit = nullptr;
-        EditorWindow* window = nullptr;
+        EditorSurface* window = nullptr;
         NSView* editor = nullptr;       // the view the factory gave, asked for parameter bindings
         std::function<void()> quit;     // ends the run
+        CarbonEditor* hostWindow = nullptr; // --carbon: what show, hide and close act on
     };
 
     // Starts reading input at once; commands run when the main run loop runs.
@@ -67,6 +76,7 @@ private:
     void Note(const std::vector<std::string>& words);
     void Shot(const std::vector<std::string>& words);
     void Wait(const std::vector<std::string>& words);
+    void HostWindow(const std::string& command);
 
     Context mContext;
     int mInput;

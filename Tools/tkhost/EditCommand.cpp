@@ -1,5 +1,6 @@
 #include "EditCommand.h"
 
+#include "CarbonEditor.h"
 #include "ControlChannel.h"
 #include "DemoPattern.h"
 #include "EditTracer.h"
@@ -133,8 +134,12 @@ public:
         }
         NSApplication::setWindowBackend(options.headless ? NSWindowBackendKind::Headless : NSWindowBackendKind::X11);
         NSApplicationLoad();
-        mEditor = std::make_unique<EditorView>(instance.Unit());
-        mWindow = std::make_unique<EditorWindow>(mEditor->View(), options.headless);
+        if (options.carbon) {
+            mCarbon = std::make_unique<CarbonEditor>(instance.Unit(), mSession->BundlePath(), options.headless);
+        } else {
+            mEditor = std::make_unique<EditorView>(instance.Unit());
+            mWindow = std::make_unique<EditorWindow>(mEditor->View(), options.headless);
+        }
 
         mRenderer = std::make_unique<Host::RealTimeRenderer>(instance, mScheduler, mLoop.get());
         status = mRenderer->Prepare();
@@ -149,9 +154,13 @@ public:
             if (!mOutput->Start(*mRenderer, &error)) throw Failure(error);
         }
 
-        const NSSize size = mEditor->View()->frame().size;
-        mStatus << "editor: " << mEditor->View()->getClass()->name() << " " << size.width << "x" << size.height
-                << (mWindow->IsX11() ? " in an X11 window" : " off screen (headless)") << "\n";
+        const NSSize size = EditorNSView()->frame().size;
+        mStatus << "editor: " << EditorNSView()->getClass()->name() << " " << size.width << "x" << size.height;
+        if (mCarbon)
+            mStatus << " in the floating panel of " << mCarbon->ComponentPath() << " beside its host window"
+                    << (mCarbon->IsX11() ? ", on X11" : ", off screen (headless)") << "\n";
+        else
+            mStatus << (mWindow->IsX11() ? " in an X11 window" : " off screen (headless)") << "\n";
         if (!audioNote.empty()) mStatus << "audio: " << audioNote << "; the null sink plays instead\n";
         mStatus << "audio: " << mOutput->Description() << ", " << mRenderer->BlockFrames() << "-frame blocks at "
                 << mOutput->SampleRate() << " Hz, latency " << Milliseconds(mOutput->LatencySeconds()) << "\n";
@@ -178,15 +187,15 @@ public:
         if (!mOptions.screenshotPath.empty())
             screenshot.emplace(mOptions.screenshotAfter, 0, [this] {
                 std::string error;
-                if (!mWindow->WriteScreenshot(mOptions.screenshotPath, &error)) {
+                if (!Surface()->WriteScreenshot(mOptions.screenshotPath, &error)) {
                     mStatus << "tkhost: --screenshot " << error << "\n" << std::flush;
                     mExitStatus = 1;
                 }
             });
         if (mOptions.quitAfterGiven) quitAfter.emplace(mOptions.quitAfter, 0, [app] { app->stop(nil); });
         if (mOptions.control)
-            control.emplace(ControlChannel::Context{mSession->Instance().Unit(), mWindow.get(), mEditor->View(),
-                                                    [app] { app->stop(nil); }},
+            control.emplace(ControlChannel::Context{mSession->Instance().Unit(), Surface(), EditorNSView(),
+                                                    [app] { app->stop(nil); }, mCarbon.get()},
                             STDIN_FILENO, mOut);
         app->run();
         control.reset();
@@ -195,6 +204,9 @@ public:
     }
 
 private:
+    EditorSurface* Surface() const { return mCarbon ? static_cast<EditorSurface*>(mCarbon.get()) : mWindow.get(); }
+    NSView* EditorNSView() const { return mCarbon ? mCarbon->EditorView() : mEditor->View(); }
+
     void Teardown()
     {
         if (mTornDown) return;
@@ -206,6 +218,8 @@ private:
             if (mEditor) mEditor->Close();
             mWindow.reset();
             mEditor.reset();
+            // The host window, the panel and the editor with it, then the view component.
+            mCarbon.reset();
         }
         CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
         if (mOutput) mOutput->Stop();
@@ -234,6 +248,7 @@ private:
     std::unique_ptr<EditTracer> mTracer;
     std::unique_ptr<EditorView> mEditor;
     std::unique_ptr<EditorWindow> mWindow;
+    std::unique_ptr<CarbonEditor> mCarbon;
     std::unique_ptr<Host::RealTimeRenderer> mRenderer;
     int mExitStatus = 0;
     bool mTornDown = false;

@@ -5,7 +5,9 @@
 // interrupt (Ctrl-C); the saves of the kit options (--state-out among them) are made
 // then. Teardown runs in this order: the view leaves its window, the factory is
 // released, the run loop drains, the render thread stops, the unit is uninitialised
-// and closed.
+// and closed. With --carbon the editor shows through the host-window view component
+// (CarbonEditor.h): closing its panel or the host window ends the run, and the host
+// window and then the view component go where the view and the factory go above.
 #pragma once
 
 #include "CommandLine.h"

@@ -51,6 +51,8 @@ void ParseEditOptions(const std::vector<std::string>& arguments, std::size_t fir
             edit.audioDevice = edit.audio == AudioChoice::Device ? choice : "";
         } else if (option == "--headless") {
             edit.headless = true;
+        } else if (option == "--carbon") {
+            edit.carbon = true;
         } else if (option == "--control") {
             edit.control = true;
         } else if (option == "--trace") {

@@ -18,6 +18,7 @@ struct EditOptions {
     AudioChoice audio = AudioChoice::Auto;
     std::string audioDevice;
     bool headless = false;     // a window drawn off screen instead of an X11 window
+    bool carbon = false;       // through the host-window view component, in its panel
     bool control = false;      // line commands on standard input
     std::string tracePath;     // what the editor sends, one line each
     std::string screenshotPath;

@@ -37,7 +37,7 @@ EditorWindow::EditorWindow(NSView* view, bool headless)
     if (!headless && !mWindow->isX11Window()) {
         mWindow->release();
         mWindow = nil;
-        throw Failure("no X display to show the editor on (set DISPLAY, or use --headless)");
+        throw Failure(kNoXDisplayMessage);
     }
     mWindow->setReleasedWhenClosed(NO);
     mWindow->setTitle("Tarvokinelle"_ns);
@@ -59,14 +59,6 @@ EditorWindow::~EditorWindow()
 }
 
 bool EditorWindow::IsX11() const { return mWindow && mWindow->isX11Window(); }
-
-bool EditorWindow::WriteScreenshot(const std::string& path, std::string* error) const
-{
-    mWindow->displayIfNeeded();
-    if (mWindow->writeContentsToPNGFile(NSString::stringWithStdString(path))) return true;
-    if (error) *error = path + ": cannot be written";
-    return false;
-}
 
 void EditorWindow::RemoveView()
 {

@@ -3,28 +3,26 @@
 // stops the application's run. Main thread.
 #pragma once
 
-#include <Foundation/NSObjCRuntime.h>
+#include "EditorSurface.h"
 
-#include <string>
+#include <Foundation/NSObjCRuntime.h>
 
 class NSView;
 class NSWindow;
 
 namespace tkhost {
 
-class EditorWindow {
+class EditorWindow : public EditorSurface {
 public:
     // Makes the window around the view and shows it. Throws Failure when an X11
     // window is asked for and no display can be reached.
     EditorWindow(NSView* view, bool headless);
-    ~EditorWindow();
+    ~EditorWindow() override;
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    NSWindow* Window() const { return mWindow; }
+    NSWindow* Window() const override { return mWindow; }
     bool IsX11() const;
-    // The window's contents as a PNG file; false, with the reason, when it cannot be written.
-    bool WriteScreenshot(const std::string& path, std::string* error) const;
     // The view leaves the window (which tells it so); the window stays.
     void RemoveView();
 

@@ -1,8 +1,10 @@
 // What `tkhost edit --headless --audio none` costs while nobody touches it: the
 // instrument rendering the demo loop at real time into the null sink, the editor's
-// timer and listener, the run loop. Measured with the stand-in editor of the tests in
-// the instrument's resources, as CPU seconds (user and system, all threads) per second
-// of wall time, over a few seconds after start-up.
+// timer and listeners, the run loop and the drawing they cause. Measured with the
+// stand-in editor of the tests in the instrument's resources (tkhost's own share), and
+// with the instrument's own editor (its meters and pad flashes following the loop), as
+// CPU seconds (user and system, all threads) per second of wall time, over a few
+// seconds after start-up.
 #include "StandInComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -57,9 +59,10 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void BM_EditIdleCpuPerWallSecond(benchmark::State& state)
+void EditIdleCpuPerWallSecond(benchmark::State& state, const std::string& component)
 {
-    const std::string component = StandInComponent().string();
+    // The editor's preferences go to the scratch folder, not the user's.
+    const std::string preferences = (StandInComponent().parent_path() / "config").string();
     for (auto _ : state) {
         int in[2];
         int out[2];
@@ -72,6 +75,7 @@ void BM_EditIdleCpuPerWallSecond(benchmark::State& state)
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+            setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
             execl(TKHOST_PROGRAM, TKHOST_PROGRAM, "edit", "--component", component.c_str(), "--headless", "--control",
                   "--audio", "none", static_cast<char*>(nullptr));
             _exit(127);
@@ -98,6 +102,13 @@ void BM_EditIdleCpuPerWallSecond(benchmark::State& state)
         state.counters["cpu_per_wall_second"] = cpu / wall;
     }
 }
+void BM_EditIdleCpuPerWallSecond(benchmark::State& state) { EditIdleCpuPerWallSecond(state, StandInComponent().string()); }
 BENCHMARK(BM_EditIdleCpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_EditIdleWithTheEditorCpuPerWallSecond(benchmark::State& state)
+{
+    EditIdleCpuPerWallSecond(state, TK_INSTRUMENT_BUNDLE);
+}
+BENCHMARK(BM_EditIdleWithTheEditorCpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Kit and pad requests through the instrument's properties, as the editor makes
 // them: a kit save and load (298 parameters announced, a 12 KB XML file), a pad
 // load, a pad swap, and a saved-state round trip. Timed per request.
+#include "OpenInstrument.h"
 #include "TarvokinelleProperties.h"
 
 #include <CoreFoundation/CFRef.h>
@@ -23,18 +24,8 @@ using namespace TarvokinelleProperty;
 class KitSession {
 public:
     KitSession()
+        : mInstrument(instrument_bench::OpenInstrument(Host::MakeFloatStreamFormat(44100.0, 2, false), 512))
     {
-        std::string error;
-        mBundle = Host::ComponentBundle::Open(TK_INSTRUMENT_BUNDLE, &error);
-        if (!mBundle)
-            throw std::runtime_error(error);
-        const ComponentDescription match{kAudioUnitType_MusicDevice, FourCC("tkvl"), FourCC("Pldv"), 0, 0};
-        const Host::ComponentInfo* info = mBundle->Find(match);
-        if (!info || Host::AudioUnitInstance::Open(mBundle, *info, &mInstance) != noErr)
-            throw std::runtime_error("cannot open the instrument");
-        if (mInstance->SetStreamFormat(Host::MakeFloatStreamFormat(44100.0, 2, false)) != noErr ||
-            mInstance->SetMaximumFramesPerSlice(512) != noErr || mInstance->Initialize() != noErr)
-            throw std::runtime_error("cannot initialise the instrument");
         const auto folder = std::filesystem::temp_directory_path();
         mKit = URL(folder / ("tkbench-" + std::to_string(getpid()) + ".tkpl"));
         mPad = URL(folder / ("tkbench-" + std::to_string(getpid()) + ".tkpp"));
@@ -56,7 +47,7 @@ public:
         PV_KitFileProperty request{};
         request.url = mKit.get();
         request.op = op;
-        if (mInstance->SetPropertyValue(kProperty_KitFile, request) != noErr)
+        if (mInstrument.instance->SetPropertyValue(kProperty_KitFile, request) != noErr)
             throw std::runtime_error("kit request failed");
     }
     void PadRequest(SInt8 op, SInt16 pad)
@@ -65,10 +56,10 @@ public:
         request.url = mPad.get();
         request.op = op;
         request.part = pad;
-        if (mInstance->SetPropertyValue(kProperty_PadFile, request) != noErr)
+        if (mInstrument.instance->SetPropertyValue(kProperty_PadFile, request) != noErr)
             throw std::runtime_error("pad request failed");
     }
-    Host::AudioUnitInstance& Instance() { return *mInstance; }
+    Host::AudioUnitInstance& Instance() { return *mInstrument.instance; }
 
 private:
     static CFRef<CFURLRef> URL(const std::filesystem::path& path)
@@ -78,8 +69,7 @@ private:
             nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<CFIndex>(text.size()), false));
     }
 
-    std::shared_ptr<Host::ComponentBundle> mBundle;
-    std::unique_ptr<Host::AudioUnitInstance> mInstance;
+    instrument_bench::OpenedInstrument mInstrument;
     CFRef<CFURLRef> mKit;
     CFRef<CFURLRef> mPad;
 };

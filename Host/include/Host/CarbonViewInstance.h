@@ -28,6 +28,9 @@ public:
     // failure a status and, in *error, a message naming what was missing.
     static OSStatus OpenListed(const ComponentDescription& description, std::unique_ptr<CarbonViewInstance>* outInstance,
                                std::string* error = nullptr);
+    // The same, looking in the given folders in their order.
+    static OSStatus OpenListed(const ComponentDescription& description, const std::vector<std::string>& folders,
+                               std::unique_ptr<CarbonViewInstance>* outInstance, std::string* error = nullptr);
 
     ~CarbonViewInstance();
     CarbonViewInstance(const CarbonViewInstance&) = delete;

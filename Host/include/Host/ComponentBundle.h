@@ -57,6 +57,8 @@ public:
     // anything); "" when none does. Only Info.plist files are read: no executable is
     // loaded.
     static std::string FindListing(const ComponentDescription& match);
+    // The same search in the given folders, in their order.
+    static std::string FindListing(const ComponentDescription& match, const std::vector<std::string>& folders);
 
     ~ComponentBundle();
     ComponentBundle(const ComponentBundle&) = delete;

@@ -127,7 +127,8 @@ std::string CharactersForKeySym(KeySym sym, const std::string& looked)
 
 class X11Backend final : public WindowBackend {
 public:
-    X11Backend(NSWindow* owner, int x, int y, int width, int height) : WindowBackend(width, height), mOwner(owner)
+    X11Backend(NSWindow* owner, int x, int y, int width, int height)
+        : WindowBackend(width, height), mOwner(owner), mX(x), mTop(y)
     {
         Connection& c = TheConnection();
         Display* d = c.display;
@@ -139,14 +140,7 @@ public:
                      ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                          KeyReleaseMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask);
         XSetWMProtocols(d, mWindow, &c.wmDeleteWindow, 1);
-        // Keep the requested position even under a window manager.
-        XSizeHints hints{};
-        hints.flags = PPosition | PSize;
-        hints.x = x;
-        hints.y = y;
-        hints.width = this->width();
-        hints.height = this->height();
-        XSetWMNormalHints(d, mWindow, &hints);
+        setPlaceHints();
         mWindowSurface = cairo_xlib_surface_create(d, mWindow, DefaultVisual(d, screen), this->width(),
                                                    this->height());
         c.windows[mWindow] = this;
@@ -163,13 +157,18 @@ public:
 
     NSWindow* owner() const noexcept { return mOwner; }
 
+    // The window keeps its bottom left corner, where its frame places it: a window
+    // that grows reaches further up the screen, as it does for the platform.
     void resize(int width, int height) override
     {
+        const int oldHeight = this->height();
         WindowBackend::resize(width, height);
         if (!mWindow) return;
         Connection& c = TheConnection();
-        XResizeWindow(c.display, mWindow, static_cast<unsigned>(this->width()),
-                      static_cast<unsigned>(this->height()));
+        mTop += oldHeight - this->height();
+        setPlaceHints();
+        XMoveResizeWindow(c.display, mWindow, mX, mTop, static_cast<unsigned>(this->width()),
+                          static_cast<unsigned>(this->height()));
         cairo_xlib_surface_set_size(mWindowSurface, this->width(), this->height());
     }
 
@@ -271,7 +270,21 @@ public:
     bool isX11() const noexcept override { return true; }
 
 private:
+    // Keeps the position the window asks for even under a window manager.
+    void setPlaceHints()
+    {
+        XSizeHints hints{};
+        hints.flags = PPosition | PSize;
+        hints.x = mX;
+        hints.y = mTop;
+        hints.width = width();
+        hints.height = height();
+        XSetWMNormalHints(TheConnection().display, mWindow, &hints);
+    }
+
     NSWindow* mOwner;
+    int mX;   // the window's place on the screen, pixels from the top left
+    int mTop;
     Window mWindow = 0;
     cairo_surface_t* mWindowSurface = nullptr;
     bool mMapped = false;

@@ -50,6 +50,39 @@ inline void RunLoopFor(double seconds)
     while (std::chrono::steady_clock::now() < end) CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.01, false);
 }
 
+// A unit record of the test's own that stands for an instrument, its calls going to
+// the instrument's entry except the reads of one parameter identifier, which fail. One
+// at a time: the entry is a plain function.
+class UnitWithAFailingRead {
+public:
+    UnitWithAFailingRead(AudioUnit unit, AudioUnitParameterID unreadable) : mRecord(*unit)
+    {
+        RealEntry() = unit->entry;
+        Unreadable() = unreadable;
+        mRecord.entry = &Entry;
+    }
+    AudioUnit Unit() { return &mRecord; }
+
+private:
+    static ComponentRoutine& RealEntry()
+    {
+        static ComponentRoutine entry = nullptr;
+        return entry;
+    }
+    static AudioUnitParameterID& Unreadable()
+    {
+        static AudioUnitParameterID identifier = 0;
+        return identifier;
+    }
+    static OSStatus Entry(ComponentParameters* params, void* storage)
+    {
+        if (params->what == kAudioUnitGetParameterSelect && ComponentParamTo<UInt32>(params->params[0]) == Unreadable())
+            return kAudioUnitErr_InvalidParameter;
+        return RealEntry()(params, storage);
+    }
+    ComponentInstanceRecord mRecord;
+};
+
 inline bool LoggedLine(const std::vector<std::string>& lines, const std::string& part)
 {
     for (const std::string& line : lines)

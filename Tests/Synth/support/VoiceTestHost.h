@@ -100,6 +100,9 @@ public:
         mPink.Render(NoiseBlock(4), &frames);
     }
 
+    // Only one pad's bus block, as each render cycle starts with it clear.
+    void ClearPadBus(uint32_t pad) { std::fill_n(PadBus(pad), mMaxFrames, 0.0); }
+
     double* PadBus(uint32_t pad) { return mPadBus.data() + std::size_t(pad) * mMaxFrames; }
     double* Env2Block(uint32_t pad) { return mEnv2.data() + std::size_t(pad) * mMaxFrames; }
     double* Lfo2Block(uint32_t pad) { return mLfo2.data() + std::size_t(2 * pad) * mMaxFrames; }
@@ -177,15 +180,16 @@ public:
 
     void RefreshParameters(int16_t pad, int8_t model) noexcept override {
         ++refreshes;
-        mHost.ReadPadParameters(pad, model, mParameters);
+        mHost.ReadPadParameters(pad, model, mParameters, mCache);
     }
     void SetAmplitude(float a) noexcept override { amplitude = a; }
 
     // As the voice's attack does: read the pad's values for its model.
     void Refresh() {
         const int32_t model = static_cast<int32_t>(mHost.GetPadParameter(mPad, 0));
-        mHost.ReadPadParameters(mPad, model, mParameters);
+        mHost.ReadPadParameters(mPad, model, mParameters, mCache);
         mParameters[PercussionNoteHost::kAccentDepthIndex] = 0.0f;
+        mCache.Forget(PercussionNoteHost::kAccentDepthIndex);
     }
     std::vector<float>& Parameters() { return mParameters; }
 
@@ -196,6 +200,7 @@ private:
     const TestHost& mHost;
     int32_t mPad;
     std::vector<float> mParameters;
+    PercussionNoteHost::ParameterCache mCache;
 };
 
 // Builds the pad's model in arena slot `slot` as the voice does at a note's

@@ -1,7 +1,8 @@
 // A stand-in editor bundle for the tkhost edit tests, in the place of the instrument's
 // editor: its factory has the class name the instrument names, and its view behaves as
 // the editor does where tkhost meets it. It listens to the unit and polls its meters
-// from a timer, stopping both when it leaves its window or its superview; it binds one
+// from a timer (showing the level in a meter of its own), stopping both when it leaves
+// its window or its superview; it binds one
 // control to a parameter (parameterIDForView:); the control, when clicked, sends what
 // the editor's controls send, as does a change of the watched parameter.
 #include "StandInEditor.h"
@@ -109,8 +110,12 @@ public:
     {
         std::array<Float32, 8> meters{};
         UInt32 size = sizeof meters;
-        if (AudioUnitGetProperty(mUnit, kProperty_PeakMeters, kAudioUnitScope_Global, 0, meters.data(), &size) == noErr)
-            mLevel = std::max(meters[0], meters[1]);
+        if (AudioUnitGetProperty(mUnit, kProperty_PeakMeters, kAudioUnitScope_Global, 0, meters.data(), &size) != noErr)
+            return;
+        const Float32 level = std::clamp(std::max(meters[0], meters[1]), 0.0f, 1.0f);
+        if (level == mLevel) return;
+        mLevel = level;
+        setNeedsDisplayInRect(Rect(kStandInMeter));
     }
 
     void drawRect(NSRect) override
@@ -119,6 +124,12 @@ public:
         const double red = std::clamp((mCurve + 2.0) / 8.0, 0.0, 1.0);
         NSColor::colorWithDeviceRed(red, 0.3, 0.5, 1)->setFill();
         NSRectFill(bounds());
+        NSRect meter = Rect(kStandInMeter);
+        NSColor::colorWithDeviceRed(0.1, 0.1, 0.15, 1)->setFill();
+        NSRectFill(meter);
+        meter.size.width *= mLevel;
+        NSColor::colorWithDeviceRed(0.2, kStandInMeterLitGreen / 255.0, 0.3, 1)->setFill();
+        NSRectFill(meter);
     }
 
     // As the editor does: the timer and the listener stop when the view leaves its

@@ -1,9 +1,0 @@
-#include "BiquadHighpass.h"
-
-void BiquadHighpass::FeedForward(double cosW, double, double, double invA0, double& b0, double& b1,
-                            double& b2) noexcept
-{
-    b1 = (1.0 + cosW) * invA0;
-    b0 = -b1 * 0.5;
-    b2 = b0;
-}
