@@ -1,0 +1,122 @@
+// tkhost validate --editor end to end, headless: with the stand-in editor in the
+// instrument's resources every editor check passes; with a stand-in that has one
+// fault, the check that looks for it fails and says what it found, and the run fails.
+// Each case lays out a component folder of its own (the instrument copied, the editor
+// bundle linked in, the view component beside it), as CTest runs cases in parallel.
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every editor check, in the order the run makes them.
+const std::vector<std::string> kEditorChecks = {
+    "editor-opens",          "editor-open-close-cycles", "editor-host-automation", "editor-every-control",
+    "editor-kit-and-pad-loads", "editor-bridge-cycles",  "editor-hostile-values",
+};
+
+class ValidateFolder {
+public:
+    // The instrument with the editor bundle at editorBundle in the place of its own.
+    ValidateFolder(const std::string& name, const fs::path& editorBundle)
+        : mFolder(fs::path(TK_BINARY_DIR) / "Tests" / "tkhost" / "scratch" /
+                  ("validate-" + name + "-" + std::to_string(getpid())))
+    {
+        fs::remove_all(mFolder);
+        const fs::path component = Component();
+        const fs::path from(TK_INSTRUMENT_BUNDLE);
+        fs::create_directories(component / "Contents" / "x86_64-linux");
+        fs::create_directories(component / "Contents" / "Resources");
+        fs::copy_file(from / "Contents" / "Info.plist", component / "Contents" / "Info.plist");
+        fs::copy_file(from / "Contents" / "x86_64-linux" / "Tarvokinelle.so",
+                      component / "Contents" / "x86_64-linux" / "Tarvokinelle.so");
+        fs::create_directory_symlink(editorBundle, component / "Contents" / "Resources" / "TarvokinelleView.bundle");
+        fs::create_directory_symlink(TK_CARBON_BUNDLE, mFolder / "TarvokinelleCarbon.component");
+    }
+    ~ValidateFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+    ValidateFolder(const ValidateFolder&) = delete;
+    ValidateFolder& operator=(const ValidateFolder&) = delete;
+
+    fs::path Component() const { return mFolder / "Tarvokinelle.component"; }
+
+private:
+    fs::path mFolder;
+};
+
+ProgramRun ValidateEditor(const fs::path& component)
+{
+    // No display: the checks use off-screen windows.
+    return RunShell("env -u DISPLAY " + std::string(TKHOST_PROGRAM) + " validate --editor --quick --seed 7 --component " +
+                    component.string());
+}
+
+// The report line of a check ("PASS name: ..." or "FAIL name: ..."); empty when absent.
+std::string LineOf(const std::string& output, const std::string& check)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("PASS " + check + ":", 0) == 0 || line.rfind("FAIL " + check + ":", 0) == 0) return line;
+    return {};
+}
+
+fs::path StandIn(const std::string& variant) { return fs::path(TK_STAND_IN_FOLDER) / ("StandInEditor" + variant + ".bundle"); }
+
+TEST(TkhostValidateEditor, EveryEditorCheckPassesWithTheStandInEditor)
+{
+    ValidateFolder folder("stand-in", StandIn(""));
+    const ProgramRun run = ValidateEditor(folder.Component());
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const std::string& check : kEditorChecks)
+        EXPECT_EQ(LineOf(run.output, check).rfind("PASS ", 0), 0u) << check << "\n" << run.output;
+    EXPECT_NE(run.output.find(" passed, 0 failed\n"), std::string::npos) << run.output;
+}
+
+struct Fault {
+    const char* variant;     // the stand-in bundle with the fault
+    const char* check;       // the check that must fail
+    const char* says;        // what its line must say
+    const char* stillPasses; // a check the fault does not touch
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.variant; }
+
+class TkhostValidateEditorFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(TkhostValidateEditorFault, TheMatchingCheckFailsAndSaysWhy)
+{
+    const Fault& fault = GetParam();
+    ValidateFolder folder(fault.variant, StandIn(fault.variant));
+    const ProgramRun run = ValidateEditor(folder.Component());
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string line = LineOf(run.output, fault.check);
+    EXPECT_EQ(line.rfind(std::string("FAIL ") + fault.check + ": ", 0), 0u) << run.output;
+    EXPECT_NE(line.find(fault.says), std::string::npos) << line;
+    EXPECT_EQ(LineOf(run.output, fault.stillPasses).rfind("PASS ", 0), 0u) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandIns, TkhostValidateEditorFault,
+    ::testing::Values(Fault{"LeakyTimer", "editor-open-close-cycles", "timer", "editor-every-control"},
+                      Fault{"OpenGesture", "editor-every-control",
+                            "StandInTuningControl at 30,90 200x40, press-drag-release: began a gesture on parameter 4 "
+                            "(01:Tuning) and did not end it",
+                            "editor-open-close-cycles"},
+                      Fault{"Raising", "editor-every-control",
+                            "StandInTuningControl at 30,90 200x40, press-drag-release: logged *** Exception",
+                            "editor-hostile-values"}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.variant); });
+
+} // namespace
