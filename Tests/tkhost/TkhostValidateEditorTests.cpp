@@ -4,6 +4,7 @@
 // Each case lays out a component folder of its own (the instrument copied, the editor
 // bundle linked in, the view component beside it), as CTest runs cases in parallel.
 #include "ProgramRun.h"
+#include "StandInComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,7 @@ public:
                   ("validate-" + name + "-" + std::to_string(getpid())))
     {
         fs::remove_all(mFolder);
-        const fs::path component = Component();
-        const fs::path from(TK_INSTRUMENT_BUNDLE);
-        fs::create_directories(component / "Contents" / "x86_64-linux");
-        fs::create_directories(component / "Contents" / "Resources");
-        fs::copy_file(from / "Contents" / "Info.plist", component / "Contents" / "Info.plist");
-        fs::copy_file(from / "Contents" / "x86_64-linux" / "Tarvokinelle.so",
-                      component / "Contents" / "x86_64-linux" / "Tarvokinelle.so");
-        fs::create_directory_symlink(editorBundle, component / "Contents" / "Resources" / "TarvokinelleView.bundle");
+        MakeStandInComponent(mFolder, editorBundle);
         fs::create_directory_symlink(TK_CARBON_BUNDLE, mFolder / "TarvokinelleCarbon.component");
     }
     ~ValidateFolder()

@@ -177,10 +177,7 @@ void ValidateEditorBridgeCheck::Run(ValidateEditorContext& context)
             if (const std::string problem = Cycle(context, bundle, component, closing); !problem.empty())
                 return CheckOutcome::Fail(when + ": " + problem);
             ValidateEditorViews::Pump(0);
-            const ValidateEditorLeftovers now = ValidateEditorLeftovers::Count();
-            if (cycle == 1) afterFirst = now;
-            std::string left = now.MoreThan(beforeFirst, false);
-            if (left.empty() && cycle > 1) left = now.MoreThan(afterFirst, true);
+            const std::string left = ValidateEditorLeftovers::LeftByClose(cycle, beforeFirst, afterFirst);
             if (!left.empty())
                 return CheckOutcome::Fail(when + ": closing left " + left + " behind" +
                                           (cycle == 1 ? "" : " (against the first close)"));

@@ -51,4 +51,14 @@ std::string ValidateEditorLeftovers::MoreThan(const ValidateEditorLeftovers& bef
     return text;
 }
 
+std::string ValidateEditorLeftovers::LeftByClose(int cycle, const ValidateEditorLeftovers& beforeFirst,
+                                                 ValidateEditorLeftovers& afterFirst)
+{
+    const ValidateEditorLeftovers now = Count();
+    if (cycle == 1) afterFirst = now;
+    std::string left = now.MoreThan(beforeFirst, false);
+    if (left.empty() && cycle > 1) left = now.MoreThan(afterFirst, true);
+    return left;
+}
+
 } // namespace tkhost

@@ -16,6 +16,12 @@ public:
     // windows first ("1 timer, 1 listener"); empty when nothing. Objects are compared
     // only when asked: an editor's first open may make objects kept for the process.
     std::string MoreThan(const ValidateEditorLeftovers& before, bool objectsToo) const;
+    // What the close that ended open cycle (1, 2, ...) left behind, counted now:
+    // listeners, timers and windows against the count before the first open (never the
+    // process's to keep), objects against the count after the first close (an editor may
+    // keep shared styles and images from its first open on), which cycle 1 records.
+    static std::string LeftByClose(int cycle, const ValidateEditorLeftovers& beforeFirst,
+                                   ValidateEditorLeftovers& afterFirst);
 
     std::size_t listeners = 0;
     std::size_t timers = 0;

@@ -90,12 +90,7 @@ void ValidateEditorOpenChecks::RunCycles(ValidateEditorContext& context)
                 if (!still.empty()) return CheckOutcome::Fail(when + "the meters did not move: " + still);
             }
             ValidateEditorViews::Pump(0);
-            const ValidateEditorLeftovers now = ValidateEditorLeftovers::Count();
-            if (cycle == 1) afterFirst = now;
-            // Listeners, timers and windows are never the process's to keep; objects
-            // an editor makes once (shared styles, images) stay from the first open on.
-            std::string left = now.MoreThan(beforeFirst, false);
-            if (left.empty() && cycle > 1) left = now.MoreThan(afterFirst, true);
+            const std::string left = ValidateEditorLeftovers::LeftByClose(cycle, beforeFirst, afterFirst);
             if (!left.empty())
                 return CheckOutcome::Fail("closing the editor left " + left + " behind (after open " +
                                           std::to_string(cycle) + (cycle == 1 ? "" : ", against the first close") +

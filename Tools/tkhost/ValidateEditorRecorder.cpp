@@ -1,5 +1,6 @@
 #include "ValidateEditorRecorder.h"
 
+#include "GestureEvents.h"
 #include "InstrumentSession.h"
 #include "ValidateContext.h"
 
@@ -48,15 +49,7 @@ void ValidateEditorRecorder::Install()
     mUnit->entry = &ValidateEditorRecorder::RecordingEntry;
     if (AUEventListenerCreate(&ValidateEditorRecorder::HeardGesture, this, nullptr, nullptr, 0, 0, &mListener) != noErr)
         return;
-    AudioUnitEvent event{};
-    for (AudioUnitParameterID id = 0; id < kParameterCount; ++id) {
-        event.mArgument.mParameter = {mUnit, id, kAudioUnitScope_Global, 0};
-        for (AudioUnitEventType type :
-             {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_EndParameterChangeGesture}) {
-            event.mEventType = type;
-            AUEventListenerAddEventType(mListener, nullptr, &event);
-        }
-    }
+    AddEveryGesture(mListener, mUnit, kParameterCount);
 }
 
 void ValidateEditorRecorder::Remove()
