@@ -33,7 +33,7 @@ constexpr double kDragBeyond = 8.0;
 constexpr int kWheelStepsUp = 3;
 constexpr int kWheelStepsDown = 2;
 
-enum class Kind { PressDragRelease, RightClick, Wheel };
+enum class Kind { PressDragRelease, RightClick, Wheel, WheelThenClick };
 
 struct Gesture {
     const char* name;
@@ -46,10 +46,13 @@ constexpr Gesture kGestures[] = {
     {"option-press-drag-release", Kind::PressDragRelease, NSAlternateKeyMask},
     {"command-press-drag-release", Kind::PressDragRelease, NSCommandKeyMask},
     {"shift-press-drag-release", Kind::PressDragRelease, NSShiftKeyMask},
+    {"shift-option-press-drag-release", Kind::PressDragRelease, NSShiftKeyMask | NSAlternateKeyMask},
     {"control-press-drag-release", Kind::PressDragRelease, NSControlKeyMask},
     {"right-click", Kind::RightClick, 0},
     {"wheel", Kind::Wheel, 0},
     {"command-wheel", Kind::Wheel, NSCommandKeyMask},
+    // A click while a wheel gesture is open: the click's release must close that one.
+    {"wheel-then-click", Kind::WheelThenClick, 0},
 };
 
 // Outside the window: the pointer going there leaves every control.
@@ -79,6 +82,11 @@ void Perform(TkEventDriver& user, NSView* view, const Gesture& gesture)
     case Kind::Wheel:
         for (int step = 0; step < kWheelStepsUp; ++step) user.scroll(centre, 0, 1, flags);
         for (int step = 0; step < kWheelStepsDown; ++step) user.scroll(centre, 0, -1, flags);
+        break;
+    case Kind::WheelThenClick:
+        for (int step = 0; step < kWheelStepsUp; ++step) user.scroll(centre, 0, 1, flags);
+        user.mouseDown(centre, flags);
+        user.mouseUp(centre, flags);
         break;
     }
     user.moveTo(kAway, 0);
