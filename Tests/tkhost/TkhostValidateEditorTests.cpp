@@ -123,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "editor-open-close-cycles"},
                       Fault{"Raising", "editor-every-control",
                             "StandInTuningControl at 30,90 200x40, press-drag-release: logged *** Exception",
-                            "editor-hostile-values"}),
+                            "editor-hostile-values"},
+                      Fault{"Deaf", "editor-host-automation",
+                            "bound view did not redraw: StandInTuningControl at 30,90 200x40 (parameter 4 (01:Tuning)",
+                            "editor-every-control"},
+                      Fault{"Unclamped", "editor-hostile-values", "NaN: the editor set parameter 4 to nan",
+                            "editor-open-close-cycles"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.variant); });
 
 } // namespace

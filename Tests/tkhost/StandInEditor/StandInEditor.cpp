@@ -11,6 +11,8 @@
 //   1  the meter timer outlives the view (closing stops the listener only)
 //   2  the control begins a gesture and never ends it
 //   3  the control raises when it is pressed
+//   4  the control does not redraw when its parameter changes
+//   5  what the host left in the tuning goes back to it unchecked (NaN and all)
 #include "StandInEditor.h"
 
 #include <TarvokinelleProperties.h>
@@ -55,6 +57,10 @@ void SendTuningUp(AudioUnit unit, AUEventListenerRef sender)
     AudioUnitParameterValue tuning = 0;
     AudioUnitGetParameter(unit, kStandInBoundParameter, kAudioUnitScope_Global, 0, &tuning);
     // What the host left there may be anything: the editor sends only values in range.
+    if (kFault == 5) {
+        AUParameterSet(sender, nullptr, &parameter, tuning, 0);
+        return;
+    }
     if (!std::isfinite(tuning)) tuning = 0;
     AudioUnitEvent gesture{};
     gesture.mArgument.mParameter = parameter;
@@ -189,6 +195,7 @@ private:
         }
         if (event->mEventType != kAudioUnitEvent_ParameterValueChange) return;
         if (event->mArgument.mParameter.mParameterID == kStandInBoundParameter) {
+            if (kFault == 4) return;
             view->mControl->mTuning = value;
             view->mControl->setNeedsDisplay(YES);
             return;
