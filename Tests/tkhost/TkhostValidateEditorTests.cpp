@@ -1,72 +1,15 @@
 // tkhost validate --editor end to end, headless: with the stand-in editor in the
 // instrument's resources every editor check passes; with a stand-in that has one
 // fault, the check that looks for it fails and says what it found, and the run fails.
-// Each case lays out a component folder of its own (the instrument copied, the editor
-// bundle linked in, the view component beside it), as CTest runs cases in parallel.
-#include "ProgramRun.h"
-#include "StandInComponent.h"
+// Each case lays out a component folder of its own, as CTest runs cases in parallel.
+#include "ValidateEditorRun.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Every editor check, in the order the run makes them.
-const std::vector<std::string> kEditorChecks = {
-    "editor-opens",          "editor-open-close-cycles", "editor-host-automation", "editor-every-control",
-    "editor-kit-and-pad-loads", "editor-bridge-cycles",  "editor-hostile-values",
-};
-
-class ValidateFolder {
-public:
-    // The instrument with the editor bundle at editorBundle in the place of its own.
-    ValidateFolder(const std::string& name, const fs::path& editorBundle)
-        : mFolder(fs::path(TK_BINARY_DIR) / "Tests" / "tkhost" / "scratch" /
-                  ("validate-" + name + "-" + std::to_string(getpid())))
-    {
-        fs::remove_all(mFolder);
-        MakeStandInComponent(mFolder, editorBundle);
-        fs::create_directory_symlink(TK_CARBON_BUNDLE, mFolder / "TarvokinelleCarbon.component");
-    }
-    ~ValidateFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(mFolder, ignored);
-    }
-    ValidateFolder(const ValidateFolder&) = delete;
-    ValidateFolder& operator=(const ValidateFolder&) = delete;
-
-    fs::path Component() const { return mFolder / "Tarvokinelle.component"; }
-
-private:
-    fs::path mFolder;
-};
-
-ProgramRun ValidateEditor(const fs::path& component)
-{
-    // No display: the checks use off-screen windows.
-    return RunShell("env -u DISPLAY " + std::string(TKHOST_PROGRAM) + " validate --editor --quick --seed 7 --component " +
-                    component.string());
-}
-
-// The report line of a check ("PASS name: ..." or "FAIL name: ..."); empty when absent.
-std::string LineOf(const std::string& output, const std::string& check)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("PASS " + check + ":", 0) == 0 || line.rfind("FAIL " + check + ":", 0) == 0) return line;
-    return {};
-}
-
-fs::path StandIn(const std::string& variant) { return fs::path(TK_STAND_IN_FOLDER) / ("StandInEditor" + variant + ".bundle"); }
 
 TEST(TkhostValidateEditor, EveryEditorCheckPassesWithTheStandInEditor)
 {
