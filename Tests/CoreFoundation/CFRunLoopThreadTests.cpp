@@ -67,6 +67,33 @@ TEST_F(CFRunLoop, ARepeatingTimerFiresUntilInvalidated) {
     EXPECT_FALSE(CFRunLoopTimerIsValid(timer.get()));
 }
 
+// The count a host reads to prove a view left no timer behind: a timer counts once
+// however many modes it is in, until it is invalidated, removed from its last mode or
+// has fired its one time.
+TEST_F(CFRunLoop, TheTimerCountFollowsWhatIsScheduled) {
+    CFRunLoopRef loop = CFRunLoopGetCurrent();
+    const CFIndex before = CFPlatform::RunLoopTimerCount(loop);
+    TimerLog repeatingLog;
+    TimerLog oneShotLog;
+    TimerLog removedLog;
+    auto repeating = MakeTimer(repeatingLog, 60, 60);
+    auto oneShot = MakeTimer(oneShotLog, 0, 0);
+    auto removed = MakeTimer(removedLog, 60, 0);
+    CFRunLoopAddTimer(loop, repeating.get(), kCFRunLoopDefaultMode);
+    CFRunLoopAddTimer(loop, repeating.get(), kCFRunLoopCommonModes);
+    CFRunLoopAddTimer(loop, oneShot.get(), kCFRunLoopDefaultMode);
+    CFRunLoopAddTimer(loop, removed.get(), kCFRunLoopDefaultMode);
+    EXPECT_EQ(CFPlatform::RunLoopTimerCount(loop), before + 3);
+    CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0, false);
+    EXPECT_EQ(oneShotLog.fired, 1);
+    EXPECT_EQ(CFPlatform::RunLoopTimerCount(loop), before + 2);
+    CFRunLoopRemoveTimer(loop, removed.get(), kCFRunLoopDefaultMode);
+    EXPECT_EQ(CFPlatform::RunLoopTimerCount(loop), before + 1);
+    CFRunLoopTimerInvalidate(repeating.get());
+    EXPECT_EQ(CFPlatform::RunLoopTimerCount(loop), before);
+    EXPECT_EQ(CFPlatform::RunLoopTimerCount(nullptr), 0);
+}
+
 TEST_F(CFRunLoop, TimersFireOnlyInTheirModes) {
     CFStringRef modal = CFSTR("TkModalPanelMode");
     TimerLog modalLog, commonLog;

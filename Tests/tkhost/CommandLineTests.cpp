@@ -246,3 +246,20 @@ TEST(CommandLine, EditRefusesWhatItCannotUse)
     };
     for (const auto& arguments : bad) EXPECT_THROW(Parse(arguments), UsageError) << arguments.back();
 }
+
+TEST(CommandLine, ValidateOptions)
+{
+    const CommandLine plain = Parse({"validate"});
+    ASSERT_EQ(plain.command, CommandLine::Command::Validate);
+    EXPECT_FALSE(plain.validate.editorOnly);
+    EXPECT_FALSE(plain.validate.quick);
+    EXPECT_FALSE(plain.validate.seedGiven);
+
+    const CommandLine line = Parse({"validate", "--editor", "--quick", "--seed", "20261218", "--component", "/tmp/T.component"});
+    EXPECT_TRUE(line.validate.editorOnly);
+    EXPECT_TRUE(line.validate.quick);
+    EXPECT_TRUE(line.validate.seedGiven);
+    EXPECT_EQ(line.validate.seed, 20261218u);
+    EXPECT_EQ(line.validate.componentPath, "/tmp/T.component");
+    EXPECT_THROW(Parse({"validate", "--editor=yes"}), UsageError);
+}

@@ -233,6 +233,8 @@ ValidateOptions ParseValidate(OptionReader& reader)
             options.componentPath = reader.Value(option);
         } else if (option == "--quick") {
             options.quick = true;
+        } else if (option == "--editor") {
+            options.editorOnly = true;
         } else if (option == "--seed") {
             options.seed = ParseCount(option, reader.Value(option));
             options.seedGiven = true;
@@ -309,7 +311,7 @@ const char* UsageText()
            "                     [--tail SECONDS] [--set ID=VALUE|NAME=VALUE]... [--format f32|s24|s16]\n"
            "                     [--component PATH] [KIT OPTIONS]\n"
            "       tkhost params [--set ID=VALUE|NAME=VALUE]... [--component PATH] [KIT OPTIONS]\n"
-           "       tkhost validate [--component PATH] [--quick] [--seed N]\n"
+           "       tkhost validate [--component PATH] [--quick] [--seed N] [--editor]\n"
            "       tkhost edit [--component PATH] [KIT OPTIONS] [--set ID=VALUE]... [--midi FILE]\n"
            "                   [--audio auto|none|DEVICE] [--headless] [--carbon] [--control] [--trace FILE]\n"
            "                   [--screenshot FILE [--after SECONDS]] [--quit-after SECONDS]\n"
@@ -347,8 +349,12 @@ constexpr const char* kParamsHelp =
 constexpr const char* kValidateHelp =
     "tkhost validate: opens and exercises the component as a host would, and reports each check\n"
     "  --component PATH  the component bundle\n"
-    "  --quick           fewer rates, block sizes and fuzz rounds\n"
-    "  --seed N          the seed of the random choices (otherwise drawn and printed)\n";
+    "  --quick           fewer rates, block sizes and fuzz rounds, shorter automation of the editor\n"
+    "  --seed N          the seed of the random choices (otherwise drawn and printed)\n"
+    "  --editor          the editor checks alone: the editor the component names, opened and closed,\n"
+    "                    automated, every control driven, kits loaded, through the view component, and\n"
+    "                    given hostile values, while the instrument plays (X11 windows when DISPLAY\n"
+    "                    names a server, off-screen windows otherwise); the full run has them too\n";
 constexpr const char* kEditHelp =
     "tkhost edit: the instrument's editor in a window, the instrument playing at real time\n"
     "  --component PATH        the component bundle\n"

@@ -89,6 +89,7 @@ struct ParamsOptions {
 struct ValidateOptions {
     std::string componentPath;
     bool quick = false;     // fewer rates, block sizes and fuzz rounds
+    bool editorOnly = false; // --editor: the editor checks alone
     bool seedGiven = false; // otherwise a seed is drawn and printed
     UInt32 seed = 0;
 };

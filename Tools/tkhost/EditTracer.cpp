@@ -1,5 +1,6 @@
 #include "EditTracer.h"
 
+#include "GestureEvents.h"
 #include "InstrumentSession.h"
 
 #include <TarvokinelleProperties.h>
@@ -153,14 +154,7 @@ void EditTracer::Start()
     gTracer = this;
     mUnit->entry = &EditTracer::TracingEntry;
     if (AUEventListenerCreate(&EditTracer::HeardGesture, this, nullptr, nullptr, 0, 0, &mListener) != noErr) return;
-    AudioUnitEvent event{};
-    for (AudioUnitParameterID id = 0; id < kParameterCount; ++id) {
-        event.mArgument.mParameter = {mUnit, id, kAudioUnitScope_Global, 0};
-        for (AudioUnitEventType type : {kAudioUnitEvent_BeginParameterChangeGesture, kAudioUnitEvent_EndParameterChangeGesture}) {
-            event.mEventType = type;
-            AUEventListenerAddEventType(mListener, nullptr, &event);
-        }
-    }
+    AddEveryGesture(mListener, mUnit, kParameterCount);
 }
 
 void EditTracer::Stop()

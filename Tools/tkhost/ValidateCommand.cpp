@@ -2,6 +2,7 @@
 
 #include "ValidateBadCallChecks.h"
 #include "ValidateContext.h"
+#include "ValidateEditorChecks.h"
 #include "ValidateFormatChecks.h"
 #include "ValidateFuzzChecks.h"
 #include "ValidateHost.h"
@@ -19,7 +20,8 @@ namespace tkhost {
 
 int ValidateCommand::Run(const ValidateOptions& options, std::ostream& out) {
     const UInt32 seed = options.seedGiven ? options.seed : std::random_device{}();
-    out << "validate: seed " << seed << (options.quick ? ", quick" : "") << "\n";
+    out << "validate: seed " << seed << (options.quick ? ", quick" : "") << (options.editorOnly ? ", editor" : "")
+        << "\n";
     ValidateReport report(out);
     std::mt19937 random(seed);
     const auto start = std::chrono::steady_clock::now();
@@ -33,14 +35,17 @@ int ValidateCommand::Run(const ValidateOptions& options, std::ostream& out) {
     if (host) {
         out << "component: " << host->BundlePath() << "\n";
         ValidateContext context{*host, report, options.quick, random};
-        ValidateLifecycleChecks::Run(context);
-        ValidateFormatChecks::Run(context);
-        ValidateProcessingChecks::Run(context);
-        ValidateRealTimeChecks::Run(context);
-        ValidateFuzzChecks::Run(context);
-        ValidateStateChecks::Run(context);
-        ValidateBadCallChecks::Run(context);
-        ValidateLocaleChecks::Run(context);
+        if (!options.editorOnly) {
+            ValidateLifecycleChecks::Run(context);
+            ValidateFormatChecks::Run(context);
+            ValidateProcessingChecks::Run(context);
+            ValidateRealTimeChecks::Run(context);
+            ValidateFuzzChecks::Run(context);
+            ValidateStateChecks::Run(context);
+            ValidateBadCallChecks::Run(context);
+            ValidateLocaleChecks::Run(context);
+        }
+        ValidateEditorChecks::Run(context, options.editorOnly, out);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

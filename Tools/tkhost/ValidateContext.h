@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tkhost {
 
@@ -29,5 +30,9 @@ inline constexpr float kPeakLimit = 10000.0f;
 std::string StatusText(OSStatus status);
 // UTF-8 text of a string; "" for null.
 std::string CFText(CFStringRef string);
+// "%g" of the value.
+std::string NumberText(double value);
+// "3 problems: a; b; c and 2 more": the count, then the first few items.
+std::string ListedText(const std::vector<std::string>& items, const std::string& one, const std::string& many);
 
 } // namespace tkhost

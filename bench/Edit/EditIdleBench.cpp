@@ -4,7 +4,9 @@
 // stand-in editor of the tests in the instrument's resources (tkhost's own share), and
 // with the instrument's own editor (its meters and pad flashes following the loop), as
 // CPU seconds (user and system, all threads) per second of wall time, over a few
-// seconds after start-up.
+// seconds after start-up. Each is measured with off-screen windows (--headless) and in
+// an X11 window on a private Xvfb (left out when Xvfb cannot be started); the meters
+// of either editor poll at 20 Hz.
 #include "StandInComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
@@ -59,7 +62,43 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void EditIdleCpuPerWallSecond(benchmark::State& state, const std::string& component)
+// A private Xvfb for the X11 runs, started at the first use and killed at exit; its
+// display (":N"), or "" when it could not be started.
+std::string PrivateDisplay()
+{
+    static pid_t server = -1;
+    static const std::string display = [] {
+        int fds[2];
+        if (pipe(fds) != 0) return std::string();
+        server = fork();
+        if (server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[32] = {};
+        const ssize_t got = server > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        close(fds[0]);
+        if (got <= 0) return std::string();
+        std::atexit([] {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        });
+        std::string text(number, static_cast<std::size_t>(got));
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return ":" + text;
+    }();
+    return display;
+}
+
+// With display empty, off-screen windows; otherwise X11 windows on that display.
+void EditIdleCpuPerWallSecond(benchmark::State& state, const std::string& component, const std::string& display = {})
 {
     // The editor's preferences go to the scratch folder, not the user's.
     const std::string preferences = (StandInComponent().parent_path() / "config").string();
@@ -76,8 +115,15 @@ void EditIdleCpuPerWallSecond(benchmark::State& state, const std::string& compon
             dup2(out[1], STDOUT_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
             setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
-            execl(TKHOST_PROGRAM, TKHOST_PROGRAM, "edit", "--component", component.c_str(), "--headless", "--control",
-                  "--audio", "none", static_cast<char*>(nullptr));
+            if (display.empty()) {
+                unsetenv("DISPLAY");
+                execl(TKHOST_PROGRAM, TKHOST_PROGRAM, "edit", "--component", component.c_str(), "--headless",
+                      "--control", "--audio", "none", static_cast<char*>(nullptr));
+            } else {
+                setenv("DISPLAY", display.c_str(), 1);
+                execl(TKHOST_PROGRAM, TKHOST_PROGRAM, "edit", "--component", component.c_str(), "--control", "--audio",
+                      "none", static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
         close(in[0]);
@@ -110,5 +156,20 @@ void BM_EditIdleWithTheEditorCpuPerWallSecond(benchmark::State& state)
     EditIdleCpuPerWallSecond(state, TK_INSTRUMENT_BUNDLE);
 }
 BENCHMARK(BM_EditIdleWithTheEditorCpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void IdleInX11(benchmark::State& state, const std::string& component)
+{
+    const std::string display = PrivateDisplay();
+    if (display.empty()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    EditIdleCpuPerWallSecond(state, component, display);
+}
+void BM_EditIdleX11CpuPerWallSecond(benchmark::State& state) { IdleInX11(state, StandInComponent().string()); }
+BENCHMARK(BM_EditIdleX11CpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_EditIdleX11WithTheEditorCpuPerWallSecond(benchmark::State& state) { IdleInX11(state, TK_INSTRUMENT_BUNDLE); }
+BENCHMARK(BM_EditIdleX11WithTheEditorCpuPerWallSecond)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

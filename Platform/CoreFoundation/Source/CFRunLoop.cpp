@@ -3,6 +3,8 @@
 #include "CFArray.h"
 #include "CFString.h"
 
+#include <CoreFoundation/CFPlatform.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -475,6 +477,11 @@ std::optional<std::string> __CFRunLoop::CurrentMode() {
     return mModeStack.back();
 }
 
+std::size_t __CFRunLoop::TimerCount() {
+    std::lock_guard lock(mMutex);
+    return mTimers.size();
+}
+
 void __CFRunLoop::TearDown() {
     std::vector<Entry<CFRunLoopTimerRef>> timers;
     std::vector<Entry<CFRunLoopSourceRef>> sources;
@@ -505,6 +512,11 @@ void __CFRunLoop::TearDown() {
         }
     }
     // Releasing the back references cannot free this run loop: the thread still holds it.
+}
+
+CFIndex CFPlatform::RunLoopTimerCount(CFRunLoopRef rl) {
+    __CFRunLoop* runLoop = AsMutable<__CFRunLoop>(rl);
+    return runLoop ? static_cast<CFIndex>(runLoop->TimerCount()) : 0;
 }
 
 CFTypeID CFRunLoopGetTypeID() {

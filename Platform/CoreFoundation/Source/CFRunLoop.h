@@ -69,6 +69,8 @@ struct __CFRunLoop final : CFInternal::Object {
     // Removes the source from every mode; the modes it was in.
     std::vector<std::string> ForgetSource(CFRunLoopSourceRef source);
     std::optional<std::string> CurrentMode();
+    // Timers scheduled here, in any mode.
+    std::size_t TimerCount();
     // When the owning thread ends: drops every timer, source and block.
     void TearDown();
 

@@ -4,7 +4,15 @@
 // from a timer (showing the level in a meter of its own), stopping both when it leaves
 // its window or its superview; it binds one
 // control to a parameter (parameterIDForView:); the control, when clicked, sends what
-// the editor's controls send, as does a change of the watched parameter.
+// the editor's controls send, as does a change of the watched parameter, and redraws
+// it when its parameter changes or a kit, pad or state is loaded.
+//
+// Built with TK_STAND_IN_FAULT set, it has one fault for the validate tests to find:
+//   1  the meter timer outlives the view (closing stops the listener only)
+//   2  the control begins a gesture and never ends it
+//   3  the control raises when it is pressed
+//   4  the control does not redraw when its parameter changes
+//   5  what the host left in the tuning goes back to it unchecked (NaN and all)
 #include "StandInEditor.h"
 
 #include <TarvokinelleProperties.h>
@@ -20,16 +28,24 @@
 #include <AppKit/NSView.h>
 
 #include <Foundation/NSBundle.h>
+#include <Foundation/NSException.h>
 #include <Foundation/NSTimer.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+
+#ifndef TK_STAND_IN_FAULT
+#define TK_STAND_IN_FAULT 0
+#endif
 
 namespace {
 
 using namespace TarvokinelleProperty;
 
 constexpr NSTimeInterval kMeterSeconds = 0.05;
+constexpr int kFault = TK_STAND_IN_FAULT;
+constexpr AudioUnitParameterValue kTuningMost = 12; // semitones either way
 
 NSRect Rect(const double (&r)[4]) { return NSMakeRect(r[0], r[1], r[2], r[3]); }
 
@@ -40,13 +56,19 @@ void SendTuningUp(AudioUnit unit, AUEventListenerRef sender)
     AudioUnitParameter parameter{unit, kStandInBoundParameter, kAudioUnitScope_Global, 0};
     AudioUnitParameterValue tuning = 0;
     AudioUnitGetParameter(unit, kStandInBoundParameter, kAudioUnitScope_Global, 0, &tuning);
+    // What the host left there may be anything: the editor sends only values in range.
+    if (kFault == 5) {
+        AUParameterSet(sender, nullptr, &parameter, tuning, 0);
+        return;
+    }
+    if (!std::isfinite(tuning)) tuning = 0;
     AudioUnitEvent gesture{};
     gesture.mArgument.mParameter = parameter;
     gesture.mEventType = kAudioUnitEvent_BeginParameterChangeGesture;
     AUEventListenerNotify(sender, nullptr, &gesture);
-    AUParameterSet(sender, nullptr, &parameter, std::min(tuning + 1.0f, 12.0f), 0);
+    AUParameterSet(sender, nullptr, &parameter, std::clamp(tuning + 1.0f, -kTuningMost, kTuningMost), 0);
     gesture.mEventType = kAudioUnitEvent_EndParameterChangeGesture;
-    AUEventListenerNotify(sender, nullptr, &gesture);
+    if (kFault != 2) AUEventListenerNotify(sender, nullptr, &gesture);
     CFStringRef name = CFStringCreateWithCString(nullptr, kStandInKitName, kCFStringEncodingUTF8);
     AudioUnitSetProperty(unit, kProperty_KitName, kAudioUnitScope_Global, 0, &name, sizeof name);
     CFRelease(name);
@@ -58,15 +80,23 @@ class StandInTuningControl : public NSSubclass<StandInTuningControl, NSControl> 
 public:
     void mouseDown(NSEvent*) override
     {
+        if (kFault == 3) NSException::raise(NSInternalInconsistencyException, "the stand-in control is broken");
         if (mUnit) SendTuningUp(mUnit, mSender);
     }
+    // The tuning as a bar lit from the left edge: -12 none, +12 all of it.
     void drawRect(NSRect) override
     {
-        NSColor::colorWithDeviceRed(0.9, 0.8, 0.1, 1)->setFill();
+        NSColor::colorWithDeviceRed(0.3, 0.3, 0.1, 1)->setFill();
         NSRectFill(bounds());
+        NSRect lit = bounds();
+        const double tuning = std::isfinite(mTuning) ? mTuning : 0.0;
+        lit.size.width *= std::clamp((tuning + kTuningMost) / (2 * kTuningMost), 0.0, 1.0);
+        NSColor::colorWithDeviceRed(0.9, 0.8, 0.1, 1)->setFill();
+        NSRectFill(lit);
     }
     AudioUnit mUnit = nullptr;
     AUEventListenerRef mSender = nullptr;
+    AudioUnitParameterValue mTuning = 0; // as last heard
 };
 
 class StandInPanel : public NSSubclass<StandInPanel, NSView> {
@@ -156,7 +186,20 @@ private:
     static void Heard(void* self, void*, const AudioUnitEvent* event, UInt64, AudioUnitParameterValue value)
     {
         auto* view = static_cast<StandInEditorView*>(self);
+        if (event->mEventType == kAudioUnitEvent_PropertyChange) {
+            // A kit, a pad or a state came in: the control shows what the unit holds now.
+            AudioUnitGetParameter(view->mUnit, kStandInBoundParameter, kAudioUnitScope_Global, 0,
+                                  &view->mControl->mTuning);
+            view->mControl->setNeedsDisplay(YES);
+            return;
+        }
         if (event->mEventType != kAudioUnitEvent_ParameterValueChange) return;
+        if (event->mArgument.mParameter.mParameterID == kStandInBoundParameter) {
+            if (kFault == 4) return;
+            view->mControl->mTuning = value;
+            view->mControl->setNeedsDisplay(YES);
+            return;
+        }
         view->mCurve = value;
         view->setNeedsDisplay(YES);
         SendTuningUp(view->mUnit, view->mListener);
@@ -170,8 +213,17 @@ private:
             event.mEventType = kAudioUnitEvent_ParameterValueChange;
             event.mArgument.mParameter = {mUnit, kStandInWatchedParameter, kAudioUnitScope_Global, 0};
             AUEventListenerAddEventType(mListener, this, &event);
+            event.mArgument.mParameter.mParameterID = kStandInBoundParameter;
+            AUEventListenerAddEventType(mListener, this, &event);
+            for (const AudioUnitPropertyID property : {kProperty_KitLoaded, kProperty_PadLoaded}) {
+                AudioUnitEvent loaded{};
+                loaded.mEventType = kAudioUnitEvent_PropertyChange;
+                loaded.mArgument.mProperty = {mUnit, property, kAudioUnitScope_Global, 0};
+                AUEventListenerAddEventType(mListener, this, &loaded);
+            }
         }
         AudioUnitGetParameter(mUnit, kStandInWatchedParameter, kAudioUnitScope_Global, 0, &mCurve);
+        AudioUnitGetParameter(mUnit, kStandInBoundParameter, kAudioUnitScope_Global, 0, &mControl->mTuning);
         mControl->mUnit = mUnit;
         mControl->mSender = mListener;
         mTimer = NSRetain(NSTimer::scheduledTimerWithTimeInterval(kMeterSeconds, this, sel("poll:"), nil, YES));
@@ -179,7 +231,7 @@ private:
 
     void stop()
     {
-        if (mTimer) {
+        if (mTimer && kFault != 1) {
             mTimer->invalidate();
             mTimer->release();
             mTimer = nil;

@@ -20,6 +20,11 @@ std::vector<Notice> TakeNotices();
 // Whether notices are also written to standard error (on by default).
 void SetNoticesEchoToStandardError(bool echo);
 
+// Timers scheduled on the run loop now, in any mode (an invalidated timer is no
+// longer scheduled); 0 for null. Hosts use it to prove that a closed view left no
+// timer behind.
+CFIndex RunLoopTimerCount(CFRunLoopRef runLoop);
+
 // UTF-8 text of a string ("" for null).
 std::string ToStdString(CFStringRef str);
 
