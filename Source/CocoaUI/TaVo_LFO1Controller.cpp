@@ -49,7 +49,8 @@ SInt32 getIndexFromFrequencyMultiplier(float multiplier)
     // no integer.
     const float whole = std::trunc(multiplier);
     if (whole == 2.0f) return 1;
-    if (whole == 4.0f) return 0;
+    // 3 is how the parameter, whose range ends at 3, holds the menu's x4.
+    if (whole == 4.0f || whole == 3.0f) return 0;
     return 2;
 }
 
@@ -221,10 +222,10 @@ void TaVo_LFO1Controller::updateWithMultiplier(SInt32 lfo, float m)
 {
     m = menuMultiplier(m);
     multiplier(lfo) = m;
-    sendChoice(slotOf(lfo, kScalar), m);
+    sendChoice(slotOf(lfo, kScalar), insideRange(slotOf(lfo, kScalar), m));
     const UInt32 index = slotOf(lfo, kFrequency);
     const float frequency = (paramMap ? paramMap->map(index, linearFrequency(lfo)) : 0.0f) * m;
-    sendChoice(index, frequency);
+    sendChoice(index, insideRange(index, frequency));
     showFrequency(lfo);
 }
 
@@ -247,7 +248,16 @@ void TaVo_LFO1Controller::baseFrequencyChanged(id sender, float linear, bool mov
     const float frequency = (paramMap ? paramMap->map(index, linear) : 0.0f) * multiplier(mSelectedLFO);
     showFrequency(mSelectedLFO);
     if (moveSlider && frequencySlider) frequencySlider->setFloatValue(linear);
-    sendAUParameter(index, kParameterAddressStandard, frequency, gestureOf(sender));
+    sendAUParameter(index, kParameterAddressStandard, insideRange(index, frequency), gestureOf(sender));
+}
+
+// The product of base and multiplier, and the x4 multiplier itself, can pass the end of
+// their parameter's range; the instrument plays them held there, so that is what is sent
+// (a host recording the automation sees values inside the range it was told).
+float TaVo_LFO1Controller::insideRange(UInt32 index, float value) const
+{
+    if (!paramMap || std::isnan(value)) return value;
+    return std::clamp(value, paramMap->min(index), paramMap->max(index));
 }
 
 void TaVo_LFO1Controller::frequency(id sender)

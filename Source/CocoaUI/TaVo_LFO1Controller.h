@@ -47,6 +47,7 @@ public:
     void lfoSelector(id sender);
     // An LFO1 index (38 to 46) as the index of the same slot in the selected LFO.
     UInt32 paramForSelectedLFO(UInt32 lfo1Index) const noexcept;
+    float insideRange(UInt32 index, float value) const;
     // Shows the controls of the selected LFO and hides the other's, then its values.
     void refreshSelectedLFO();
 

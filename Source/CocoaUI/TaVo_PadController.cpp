@@ -60,6 +60,7 @@ NSClassTable<TaVo_PadController> TaVo_PadController::classTable()
                         {"solo:", &TaVo_PadController::solo},
                         {"padTriggerShiftClick", &TaVo_PadController::padTriggerShiftClick},
                         {"padTriggerCommandClick", &TaVo_PadController::padTriggerCommandClick},
+                        {"padTriggerShiftAlternateClick", &TaVo_PadController::padTriggerShiftAlternateClick},
                         {"polyphonySwitch:", &TaVo_PadController::polyphonySwitch},
                         {"distortionSwitch:", &TaVo_PadController::distortionSwitch},
                         {"filterSwitch:", &TaVo_PadController::filterSwitch},

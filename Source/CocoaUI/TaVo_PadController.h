@@ -101,6 +101,8 @@ public:
     void solo(id sender);
     void padTriggerShiftClick() { toggleMute(); }
     void padTriggerCommandClick() { toggleSolo(); }
+    // A shift-option click has no meaning of its own: answered, and nothing changes.
+    void padTriggerShiftAlternateClick() {}
     void toggleMute();
     void toggleSolo();
     // Switch buttons of the strip: the button's state to "Mono/Poly Mode", "Distortion

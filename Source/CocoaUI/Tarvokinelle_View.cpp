@@ -136,6 +136,11 @@ NSClassTable<Tarvokinelle_View> Tarvokinelle_View::classTable()
                         {"control:textShouldEndEditing:", &Tarvokinelle_View::controlTextShouldEndEditing},
                         {"controlTextDidEndEditing:", &Tarvokinelle_View::controlTextDidEndEditing},
                         {"mute:", &Tarvokinelle_View::mute},
+                        {"padTriggerShiftClick", &Tarvokinelle_View::padTriggerShiftClick},
+                        {"padTriggerCommandClick", &Tarvokinelle_View::padTriggerCommandClick},
+                        {"padTriggerShiftAlternateClick", &Tarvokinelle_View::padTriggerShiftAlternateClick},
+                        {"padTriggerCopyPad:", &Tarvokinelle_View::padTriggerCopyPad},
+                        {"padTriggerMovePad:", &Tarvokinelle_View::padTriggerMovePad},
                         {"solo:", &Tarvokinelle_View::solo},
                         {"polyphony:", &Tarvokinelle_View::polyphony},
                         {"output:", &Tarvokinelle_View::output},
@@ -337,6 +342,7 @@ void Tarvokinelle_View::awakeFromNib()
         partSelector->setNumRows(1, kTaVo_PadCount);
         partSelector->setDelegate(this);
     }
+    if (triggerButton) triggerButton->setDelegate(this);
     initControllerArrays();
 
     if (modelTab) {

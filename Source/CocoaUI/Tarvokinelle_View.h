@@ -86,7 +86,7 @@ inline constexpr const char* kTaVo_WebsiteURL = "https://www.plondavertisk.examp
 // controllers when their menus change, when the controller answers it.
 inline constexpr const char* kTaVo_SetSelectedEnvSelector = "setSelectedEnv:";
 inline constexpr const char* kTaVo_SetSelectedLFOSelector = "setSelectedLFO:";
-using TaVo_SetSelectedSectionCall = void(NSInteger);
+using TaVo_SetSelectedSectionCall = void(SInt32);
 // paramForSelectedLFO:: the index of the selected LFO's parameter whose LFO 1 index is given.
 inline constexpr const char* kTaVo_ParamForSelectedLFOSelector = "paramForSelectedLFO:";
 using TaVo_ParamForSelectedLFOCall = UInt32(UInt32);
@@ -270,6 +270,13 @@ public:
     // The edited pad's pad button: a note-on for a press of a pad that is not silenced,
     // its note-off at the release, silenced pad or not; velocities held to 1...127.
     void trigger(id sender);
+    // The edited pad's pad button has the view as its delegate: its modifier clicks and
+    // the pads dropped onto it do what they do on the edited pad's strip.
+    void padTriggerShiftClick();
+    void padTriggerCommandClick();
+    void padTriggerShiftAlternateClick();
+    void padTriggerCopyPad(NSInteger pad);
+    void padTriggerMovePad(NSInteger pad);
     // The model pop-up: the edited pad plays the chosen model, its page shows and its
     // controller sends the model's presets.
     void modelTypeChanged(id sender);

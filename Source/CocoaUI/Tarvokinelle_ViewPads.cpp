@@ -169,6 +169,35 @@ void Tarvokinelle_View::solo(id sender)
     if (auto* control = dynamic_cast<NSControl*>(sender)) padSwitchMoved(kSoloIndex, control->integerValue());
 }
 
+// Modifier clicks on the edited pad's button flip its mute and solo boxes in the model
+// bar, from the state they show.
+void Tarvokinelle_View::padTriggerShiftClick()
+{
+    if (!muteButton) return;
+    muteButton->setIntegerValue(muteButton->integerValue() ? 0 : 1);
+    padSwitchMoved(kMuteIndex, muteButton->integerValue());
+}
+
+void Tarvokinelle_View::padTriggerCommandClick()
+{
+    if (!soloButton) return;
+    soloButton->setIntegerValue(soloButton->integerValue() ? 0 : 1);
+    padSwitchMoved(kSoloIndex, soloButton->integerValue());
+}
+
+void Tarvokinelle_View::padTriggerShiftAlternateClick() {}
+
+// Pads dropped onto the edited pad's button: as onto its strip's.
+void Tarvokinelle_View::padTriggerCopyPad(NSInteger pad)
+{
+    if (TaVo_PadController* strip = padController(static_cast<UInt32>(curEditPart))) strip->padTriggerCopyPad(pad);
+}
+
+void Tarvokinelle_View::padTriggerMovePad(NSInteger pad)
+{
+    if (TaVo_PadController* strip = padController(static_cast<UInt32>(curEditPart))) strip->padTriggerMovePad(pad);
+}
+
 void Tarvokinelle_View::polyphony(id sender)
 {
     if (auto* control = dynamic_cast<NSControl*>(sender)) padSwitchMoved(kMonoPolyIndex, control->integerValue());
@@ -331,7 +360,7 @@ void Tarvokinelle_View::envelopeMenu(id sender)
     if (!menu || menu->indexOfSelectedItem() < 0) return;
     if (mEnv1Controller && mEnv1Controller->respondsToSelector(sel(kTaVo_SetSelectedEnvSelector)))
         NSSendMessage<TaVo_SetSelectedSectionCall>(mEnv1Controller, sel(kTaVo_SetSelectedEnvSelector),
-                                                   menu->indexOfSelectedItem());
+                                                   static_cast<SInt32>(menu->indexOfSelectedItem()));
     if (modulationsTab) modulationsTab->setSelectedSegment(0);
     selectModulationsTab(0);
 }
@@ -354,7 +383,8 @@ void Tarvokinelle_View::lfoMenu(id sender)
         return;
     }
     if (mLFO1Controller && mLFO1Controller->respondsToSelector(sel(kTaVo_SetSelectedLFOSelector)))
-        NSSendMessage<TaVo_SetSelectedSectionCall>(mLFO1Controller, sel(kTaVo_SetSelectedLFOSelector), item);
+        NSSendMessage<TaVo_SetSelectedSectionCall>(mLFO1Controller, sel(kTaVo_SetSelectedLFOSelector),
+                                                   static_cast<SInt32>(item));
     menu->setToggleState(lfoToggles[lfo]);
     if (modulationsTab) modulationsTab->setSelectedSegment(1);
     selectModulationsTab(1);

@@ -122,18 +122,23 @@ TEST_F(LFOTest, AMultiplierScalesTheBaseAndTheFieldShowsTheProductWhileTheSlider
 }
 
 // "x4" makes products past the table's own range of the frequency (20 Hz) and of the
-// scalar (3): what the controller sent must come back as it was sent.
-TEST_F(LFOTest, TheLargestMultiplierComesBackAsItWasSent)
+// scalar (3). The instrument plays them held to those ends, so they are sent held, and
+// they come back as what plays: x4 over a base of 5 Hz.
+TEST_F(LFOTest, TheLargestMultiplierIsSentHeldToItsRangesAndShownAsWhatPlays)
 {
     HostSets(41, 10.0f);
     Deliver();
     Choose(Control<TaVo_PopUpButton>("freqMode"), "x4");
-    EXPECT_EQ(Get(40), 4.0f);
-    EXPECT_NEAR(Get(41), 40.0f, 1e-3f);
+    EXPECT_EQ(Get(40), 3.0f);
+    EXPECT_NEAR(Get(41), 20.0f, 1e-3f);
     ShowPad(1);
     ShowPad(0);
     EXPECT_EQ(Control<TaVo_PopUpButton>("freqMode")->indexOfSelectedItem(), 0) << "x4";
-    EXPECT_NEAR(Control<TaVo_BarSlider>("frequency")->floatValue(), standard->unmap(41, 10.0f), 1e-5f);
+    EXPECT_NEAR(Control<TaVo_BarSlider>("frequency")->floatValue(), standard->unmap(41, 5.0f), 1e-5f);
+    // The slider under x4 never sends past the range either.
+    Control<TaVo_BarSlider>("frequency")->setFloatValue(1.0f);
+    lfo->frequency(Control<TaVo_BarSlider>("frequency"));
+    EXPECT_NEAR(Get(41), 20.0f, 1e-3f);
 }
 
 TEST_F(LFOTest, OnlyTheMenusMultipliersAreUsedAndABadScalarCountsAsOne)
@@ -142,7 +147,7 @@ TEST_F(LFOTest, OnlyTheMenusMultipliersAreUsedAndABadScalarCountsAsOne)
         float scalar;
         NSInteger item;
         float divisor;
-    } cases[] = {{2.7f, 1, 2.0f}, {0.5f, 3, 0.5f}, {3.0f, 2, 1.0f}, {0.0f, 2, 1.0f},
+    } cases[] = {{2.7f, 1, 2.0f}, {0.5f, 3, 0.5f}, {3.0f, 0, 4.0f}, {0.0f, 2, 1.0f},
                  {-4.0f, 2, 1.0f}, {kNaN, 2, 1.0f}, {kInf, 2, 1.0f}, {1e30f, 2, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scalar);

@@ -9,7 +9,9 @@
 
 #include "TaVo_BarSlider.h"
 #include "TaVo_CheckButton.h"
+#include "TaVo_Env1Controller.h"
 #include "TaVo_GridSelector.h"
+#include "TaVo_LFO1Controller.h"
 #include "TaVo_MIDINoteField.h"
 #include "TaVo_NumberField.h"
 #include "TaVo_PadController.h"
@@ -193,6 +195,19 @@ TEST_F(PadsAndGlobalControls, MuteAndSoloFlipFromTheBoxesAndFromModifierClicksOn
     EXPECT_EQ(Get(10), 1);
     Click(Control<NSView>("polyphony"));
     EXPECT_EQ(Get(7), Control<TaVo_CheckButton>("polyphony")->integerValue());
+    // The model bar's pad button takes the strips' modifier clicks for the edited pad;
+    // shift-option means nothing on either button, and neither raises.
+    NSView* edited = Control<NSView>("trigger");
+    Click(edited, NSShiftKeyMask);
+    EXPECT_EQ(Get(9), 1) << "a shift-click on the edited pad's button is its mute box";
+    EXPECT_EQ(Control<TaVo_PowerButton>("mute")->integerValue(), 1);
+    Click(edited, NSCommandKeyMask);
+    EXPECT_EQ(Get(10), 0) << "a command-click is its solo box";
+    for (NSView* button : {edited, pad}) Click(button, NSShiftKeyMask | NSAlternateKeyMask);
+    for (UInt32 each : {0u, 1u, 2u}) {
+        EXPECT_EQ(Get(each * 99 + 9), 1) << each;
+        EXPECT_EQ(Get(each * 99 + 10), 0) << each;
+    }
     EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
 }
 
@@ -323,6 +338,20 @@ TEST_F(PadsAndGlobalControls, APadDraggedOntoAnotherIsSwappedOrWithOptionCopied)
     EXPECT_FLOAT_EQ(Get(4), 6);
     EXPECT_FLOAT_EQ(Get(99 + 4), 6);
     EXPECT_FLOAT_EQ(Get(198 + 4), -12);
+    // The edited pad's button (pad 1) takes drops as its strip does.
+    view->padTriggerMovePad(2);
+    EXPECT_FLOAT_EQ(Get(4), -12);
+    EXPECT_FLOAT_EQ(Get(198 + 4), 6);
+    view->padTriggerCopyPad(2);
+    EXPECT_FLOAT_EQ(Get(4), 6);
+    view->padTriggerMovePad(0);
+    EXPECT_FLOAT_EQ(Get(4), 6) << "onto itself: nothing";
+    view->padTriggerMovePad(2);
+    view->padTriggerCopyPad(1);
+    EXPECT_FLOAT_EQ(Get(4), 6);
+    EXPECT_FLOAT_EQ(Get(99 + 4), 6);
+    EXPECT_FLOAT_EQ(Get(198 + 4), 6);
+    Set(198 + 4, -12);
     RunLoopFor(0.2);
     EXPECT_FLOAT_EQ(StripControl<TaVo_BarSlider>(0, "tuning")->floatValue(), 0.75f) << "the strip follows";
 
@@ -495,6 +524,17 @@ TEST_F(PadsAndGlobalControls, TheSectionTabsSwitchPagesAndTheirLampsSwitchTheSec
     user.click(In(lfos, 3, 10)); // LFO 1's lamp
     EXPECT_EQ(Get(99 + 38), lfoBefore == 0 ? 1 : 0);
     EXPECT_EQ(Get(99 + 47), lfo2Before);
+    EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
+
+    // The tab menus choose which envelope and LFO their controllers edit.
+    auto* envelopes = Control<TaVo_PopUpButton>("envelopeMenu");
+    envelopes->selectItemAtIndex(2);
+    view->envelopeMenu(envelopes);
+    EXPECT_EQ(Control<TaVo_Env1Controller>("mEnv1Controller")->selectedEnv(), 2);
+    lfos->selectItemAtIndex(1);
+    user.click(In(lfos, 40, 10)); // the LFO tab, past its lamp
+    EXPECT_EQ(Control<TaVo_LFO1Controller>("mLFO1Controller")->selectedLFO(), 1);
+    EXPECT_EQ(Control<NSBox>("modulationsView")->contentView(), Control<NSView>("mLFO1View"));
     EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
 
     // The strips' switch actions, for a layout that gives them buttons.

@@ -21,10 +21,8 @@ TEST(TkhostValidateEditor, EveryEditorCheckPassesWithTheStandInEditor)
     EXPECT_NE(run.output.find(" passed, 0 failed\n"), std::string::npos) << run.output;
 }
 
-// The instrument's own editor, as the build makes it. Disabled while the pad buttons
-// raise on modifier clicks that nothing in the editor answers yet (command, shift and
-// shift-option clicks: "Delegate doesn't respond to padTriggerCommandClick", ...).
-TEST(TkhostValidateEditor, DISABLED_EveryEditorCheckPassesWithTheInstrumentsEditor)
+// The instrument's own editor, as the build makes it.
+TEST(TkhostValidateEditor, EveryEditorCheckPassesWithTheInstrumentsEditor)
 {
     const ProgramRun run = ValidateEditor(TK_INSTRUMENT_BUNDLE);
     EXPECT_EQ(run.status, 0) << run.output;
