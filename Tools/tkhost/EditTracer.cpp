@@ -1,6 +1,5 @@
 #include "EditTracer.h"
 
-#include "GestureEvents.h"
 #include "InstrumentSession.h"
 
 #include <TarvokinelleProperties.h>
@@ -148,33 +147,23 @@ EditTracer::~EditTracer()
 
 void EditTracer::Start()
 {
-    if (mEntry || !mUnit || gTracer) return;
+    if (mHook.Installed() || !mUnit || gTracer) return;
     mStart = std::chrono::steady_clock::now();
-    mEntry = mUnit->entry;
     gTracer = this;
-    mUnit->entry = &EditTracer::TracingEntry;
-    if (AUEventListenerCreate(&EditTracer::HeardGesture, this, nullptr, nullptr, 0, 0, &mListener) != noErr) return;
-    AddEveryGesture(mListener, mUnit, kParameterCount);
+    mHook.Install(&EditTracer::TracingEntry, &EditTracer::HeardGesture, this, kParameterCount);
 }
 
 void EditTracer::Stop()
 {
-    if (mListener) {
-        AUListenerDispose(mListener);
-        mListener = nullptr;
-    }
-    if (mEntry) {
-        mUnit->entry = mEntry;
-        mEntry = nullptr;
-        gTracer = nullptr;
-    }
+    if (mHook.Installed()) gTracer = nullptr;
+    mHook.Remove();
     if (mFile) std::fflush(mFile);
 }
 
 OSStatus EditTracer::TracingEntry(ComponentParameters* params, void* storage)
 {
     EditTracer* tracer = gTracer;
-    const ComponentRoutine entry = tracer->mEntry;
+    const ComponentRoutine entry = tracer->mHook.UnitEntry();
     // Everything but the two set calls (the render thread's render above all) goes
     // straight through.
     if (params->what != kAudioUnitSetParameterSelect && params->what != kAudioUnitSetPropertySelect)

@@ -14,6 +14,8 @@
 // the render thread starts and taken out after it has stopped.
 #pragma once
 
+#include "UnitCallHook.h"
+
 #include <AudioToolbox/AudioUnitUtilities.h>
 #include <AudioUnit/AudioUnit.h>
 
@@ -54,8 +56,7 @@ private:
 
     AudioUnit mUnit;
     std::FILE* mFile = nullptr;
-    ComponentRoutine mEntry = nullptr; // the instrument's own, while tracing
-    AUEventListenerRef mListener = nullptr;
+    UnitCallHook mHook{mUnit};
     std::chrono::steady_clock::time_point mStart;
 };
 

@@ -1,6 +1,5 @@
 #include "ValidateEditorRecorder.h"
 
-#include "GestureEvents.h"
 #include "InstrumentSession.h"
 #include "ValidateContext.h"
 
@@ -42,33 +41,23 @@ ValidateEditorRecorder::~ValidateEditorRecorder() { Remove(); }
 
 void ValidateEditorRecorder::Install()
 {
-    if (mEntry) return;
+    if (mHook.Installed()) return;
     if (gRecorder || !mUnit) throw Failure("the editor's calls cannot be recorded (a recorder is in place already)");
-    mEntry = mUnit->entry;
     gRecorder = this;
-    mUnit->entry = &ValidateEditorRecorder::RecordingEntry;
-    if (AUEventListenerCreate(&ValidateEditorRecorder::HeardGesture, this, nullptr, nullptr, 0, 0, &mListener) != noErr)
-        return;
-    AddEveryGesture(mListener, mUnit, kParameterCount);
+    mHook.Install(&ValidateEditorRecorder::RecordingEntry, &ValidateEditorRecorder::HeardGesture, this,
+                  kParameterCount);
 }
 
 void ValidateEditorRecorder::Remove()
 {
-    if (mListener) {
-        AUListenerDispose(mListener);
-        mListener = nullptr;
-    }
-    if (mEntry) {
-        mUnit->entry = mEntry;
-        mEntry = nullptr;
-        gRecorder = nullptr;
-    }
+    if (mHook.Installed()) gRecorder = nullptr;
+    mHook.Remove();
 }
 
 OSStatus ValidateEditorRecorder::RecordingEntry(ComponentParameters* params, void* storage)
 {
     ValidateEditorRecorder* recorder = gRecorder;
-    const ComponentRoutine entry = recorder->mEntry;
+    const ComponentRoutine entry = recorder->mHook.UnitEntry();
     // The render thread's calls, and every call the editor cannot be judged by, go
     // straight through.
     if (params->what != kAudioUnitSetParameterSelect && params->what != kAudioUnitSetPropertySelect &&

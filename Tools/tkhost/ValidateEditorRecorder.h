@@ -11,6 +11,8 @@
 // thread's calls go straight through it. Reports and resets come on the main thread.
 #pragma once
 
+#include "UnitCallHook.h"
+
 #include <AudioToolbox/AudioUnitUtilities.h>
 #include <AudioUnit/AudioUnit.h>
 
@@ -78,8 +80,7 @@ private:
 
     AudioUnit mUnit;
     std::array<Range, kParameterCount> mRanges;
-    ComponentRoutine mEntry = nullptr; // the instrument's own, while in place
-    AUEventListenerRef mListener = nullptr;
+    UnitCallHook mHook{mUnit};
     std::atomic<std::int64_t> mMeterReads{0};
 
     mutable std::mutex mMutex; // guards what follows (never taken on the render thread)
