@@ -35,7 +35,9 @@ void RealTimeRenderer::RenderBlock(UInt32 frames)
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
     const OSStatus status = AudioUnitRender(mInstance.Unit(), &flags, &timeStamp, 0, frames, mBuffers->Prepare(frames));
-    mSilent = status != noErr;
+    // kAudioUnitErr_InvalidElement: a part routed to an output bus this host lacks was
+    // skipped, the rest was rendered and plays.
+    mSilent = status != noErr && status != kAudioUnitErr_InvalidElement;
     for (UInt32 c = 0; c < Channels() && !mSilent; ++c)
         for (UInt32 f = 0; f < frames && !mSilent; ++f) mSilent = !std::isfinite(mBuffers->Sample(c, f));
     if (mSilent) mSilenced.fetch_add(1, std::memory_order_relaxed);

@@ -84,6 +84,20 @@ TEST_F(RealTimeRenderTest, ABlockThatIsNotFiniteReadsAsSilence)
     for (float sample : samples) ASSERT_EQ(sample, 0.0f);
 }
 
+// An instrument that skipped a part routed to an output bus this host does not have
+// renders the rest and says so: what it rendered plays, as an offline render keeps it.
+TEST_F(RealTimeRenderTest, ABlockWithAPartOnAMissingBusPlaysWhatWasRendered)
+{
+    ASSERT_NOERR(instance->SetParameter(TestSynthIDs::kParam_Other, 50.0f));
+    Host::MidiScheduler scheduler;
+    scheduler.ScheduleNoteOn(0, 0, 60, 127);
+    Host::RealTimeRenderer renderer(*instance, scheduler, nullptr);
+    ASSERT_NOERR(renderer.Prepare());
+    renderer.RenderBlock(kBlock);
+    EXPECT_EQ(renderer.BlocksSilenced(), 0);
+    EXPECT_GT(Peak(renderer), 0.1f);
+}
+
 TEST_F(RealTimeRenderTest, TheNullSinkRendersAtItsOwnPaceBesideAMainThreadUntilStopped)
 {
     Host::MidiScheduler scheduler;

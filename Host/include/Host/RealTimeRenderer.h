@@ -25,7 +25,8 @@ public:
     OSStatus Prepare();
 
     // Render thread: one block of at most BlockFrames frames. A block the unit fails to
-    // render, or that holds a sample that is not finite, reads as silence.
+    // render, or that holds a sample that is not finite, reads as silence; one where it
+    // only skipped a part on an output bus the host lacks plays.
     void RenderBlock(UInt32 frames);
     // Render thread: the last block's samples, interleaved, into out (channels × frames).
     void CopyInterleaved(float* out, UInt32 frames) const;

@@ -35,6 +35,14 @@ TestSynth::~TestSynth() = default;
 
 OSStatus TestSynth::Version() { return static_cast<OSStatus>(kVersion); }
 
+OSStatus TestSynth::Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                           UInt32 inNumberFrames) {
+    const OSStatus status = AUMonotimbralInstrumentBase::Render(ioActionFlags, inTimeStamp, inNumberFrames);
+    if (status == noErr && Globals()->GetParameter(TestSynthIDs::kParam_Other) >= 50.0f)
+        return kAudioUnitErr_InvalidElement;
+    return status;
+}
+
 OSStatus TestSynth::Initialize() {
     const UInt32 channels = GetOutput(0)->NumberChannels();
     if (channels != 1 && channels != 2) return kAudioUnitErr_FormatNotSupported;

@@ -21,6 +21,8 @@ public:
     OSStatus Initialize() override;
     void Cleanup() override;
     OSStatus Version() override;
+    OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                    UInt32 inNumberFrames) override;
 
     OSStatus GetParameterInfo(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
                               AudioUnitParameterInfo& outParameterInfo) override;

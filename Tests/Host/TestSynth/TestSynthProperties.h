@@ -15,7 +15,9 @@ constexpr UInt32 kVersion = 0x00010200;
 enum : AudioUnitParameterID {
     kParam_Gain = 0,    // linear peak level of one voice at velocity 127; 0 to 1, default 0.5
     kParam_Watched = 1, // followed by the instrument's own listener; 0 to 100, default 0
-    kParam_Other = 2,   // not followed; 0 to 100, default 0
+    kParam_Other = 2,   // not followed; 0 to 100, default 0; from 50 on the render answers
+                        // kAudioUnitErr_InvalidElement after rendering (as an instrument
+                        // does that skipped a part routed to a bus the host lacks)
     kNumberOfParameters = 3,
 };
 
