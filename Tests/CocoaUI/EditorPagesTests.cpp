@@ -10,6 +10,7 @@
 #include "TaVo_Env1Controller.h"
 #include "TaVo_LFO1Controller.h"
 #include "TaVo_Meter.h"
+#include "TaVo_NumberField.h"
 #include "TaVo_PadController.h"
 #include "TaVo_PadTriggerButton.h"
 #include "TaVo_PopUpButton.h"
@@ -81,6 +82,22 @@ protected:
         return static_cast<double>(ink) / static_cast<double>(pixels.size());
     }
 
+    // One line for each value field of the view and its shown subviews that shows nothing
+    // or no number ("nan", "inf"), and for each pop-up that shows no choice.
+    static void CollectBlankValues(NSView* view, std::vector<std::string>& blanks)
+    {
+        if (!view || view->isHiddenOrHasHiddenAncestor()) return;
+        auto text = [](NSString* s) { return s ? s->stdString() : std::string(); };
+        auto isBlank = [](const std::string& shown) {
+            return shown.empty() || shown.find("nan") != std::string::npos || shown.find("inf") != std::string::npos;
+        };
+        if (auto* field = dynamic_cast<TaVo_NumberField*>(view); field && isBlank(text(field->displayString())))
+            blanks.push_back("number field '" + text(field->displayString()) + "'");
+        if (auto* menu = dynamic_cast<TaVo_PopUpButton*>(view); menu && !menu->pullsDown() && text(menu->titleOfSelectedItem()).empty())
+            blanks.push_back("pop-up without a title");
+        for (NSView* subview : view->subviewList()) CollectBlankValues(subview, blanks);
+    }
+
     // Shows the page, writes the editor's picture and checks it: the box shows the page,
     // the page has ink, nothing was logged. What must hold at the moment of the picture
     // (atShot) comes after the run loop's last turn, so no timer undoes it.
@@ -102,6 +119,9 @@ protected:
         EXPECT_EQ(box->contentView(), page) << "the page asked for is the one shown";
         ASSERT_NE(page->window(), nil);
         EXPECT_GT(InkShare(page), kLeastInkShare) << "the page is drawn";
+        std::vector<std::string> blanks;
+        CollectBlankValues(page, blanks);
+        EXPECT_EQ(LogText(blanks), "") << "every value shows a number, every pop-up its choice";
         EXPECT_EQ(LogText(NSPlatform::TakeLogMessages()), "");
     }
 
