@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class XWindowTest : public ::testing::Test {
@@ -88,13 +90,20 @@ protected:
         ASSERT_EQ(RunProgram(arguments), 0) << command;
     }
     // xdotool's words for moving the pointer to a point of the view's coordinates
-    // (the window's when view is nil), waiting until the move has arrived.
+    // (the window's when view is nil), waiting until the move has arrived. A pointer
+    // already there is not waited for: xdotool would wait for a move that never comes
+    // until its own time-out (some 15 s).
     std::vector<std::string> moveTo(NSView* view, double x, double y) const
     {
         const NSPoint p = view ? view->convertPointToView(NSMakePoint(x, y), nil) : NSMakePoint(x, y);
         const NSRect content = window->contentView()->frame();
-        return {"mousemove", "--sync", "--window", std::to_string(window->nativeWindowID()),
-                std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(content.size.height - p.y))};
+        const std::pair<int, int> to{static_cast<int>(p.x), static_cast<int>(content.size.height - p.y)};
+        const bool there = lastPointer == to;
+        lastPointer = to;
+        std::vector<std::string> words{"mousemove", "--sync", "--window", std::to_string(window->nativeWindowID()),
+                                       std::to_string(to.first), std::to_string(to.second)};
+        if (there) words.erase(words.begin() + 1);
+        return words;
     }
     // Several xdotool commands in one run of it.
     static std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
@@ -106,6 +115,7 @@ protected:
 
     NSAutoreleaseScope pool; // first: drained after everything else
     NSWindow* window = nil;
+    mutable std::optional<std::pair<int, int>> lastPointer; // where moveTo last sent the pointer
     ActionLog* log = nil;
 
 private:
