@@ -94,19 +94,22 @@ TEST_F(Display, OverlappingMarksDrawTheViewOnceWithTheirUnion)
     EXPECT_EQ(window->pixelAtPoint(P(80, 80)), Opaque(0xFF0000));
 }
 
-// Many scattered marks still draw every one of them, each view once.
+// Many scattered marks still draw every one of them, each view once; the nearest are
+// joined, not all into one box, so that a view far off their line is left alone.
 TEST_F(Display, ManyScatteredMarksAreAllDrawn)
 {
     RecordingView* back = add("back", R(0, 0, 200, 200));
     back->fillRGB = 0xFF0000;
+    RecordingView* aside = add("aside", R(150, 20, 20, 20), back);
     window->display();
-    back->drawCount = 0;
+    back->drawCount = aside->drawCount = 0;
     back->fillRGB = 0x00FF00;
     constexpr int kMarks = 20;
     for (int i = 0; i < kMarks; ++i) back->setNeedsDisplayInRect(R(i * 10.0, i * 10.0, 2, 2));
     window->displayIfNeeded();
     EXPECT_EQ(back->drawCount, 1);
     for (int i = 0; i < kMarks; ++i) EXPECT_EQ(window->pixelAtPoint(P(i * 10.0 + 1, i * 10.0 + 1)), Opaque(0x00FF00)) << i;
+    EXPECT_EQ(aside->drawCount, 0);
     EXPECT_FALSE(window->viewsNeedDisplay());
 }
 

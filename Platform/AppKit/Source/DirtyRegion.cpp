@@ -2,6 +2,8 @@
 
 #include "Geometry.h"
 
+#include <limits>
+
 namespace AppKitDetail {
 
 namespace {
@@ -13,11 +15,36 @@ bool MeetsOrTouches(NSRect a, NSRect b)
            a.origin.y <= b.origin.y + b.size.height && b.origin.y <= a.origin.y + a.size.height;
 }
 
+double Area(NSRect r) { return r.size.width * r.size.height; }
+
 } // namespace
 
 void DirtyRegion::add(NSRect rect)
 {
     if (IsEmpty(rect)) return;
+    join(rect);
+    while (mRects.size() > kMaxRects) {
+        // The two whose joining adds the least area are joined.
+        std::size_t best0 = 0, best1 = 1;
+        double bestAdded = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < mRects.size(); ++i)
+            for (std::size_t j = i + 1; j < mRects.size(); ++j) {
+                const double added = Area(Union(mRects[i], mRects[j])) - Area(mRects[i]) - Area(mRects[j]);
+                if (added < bestAdded) {
+                    bestAdded = added;
+                    best0 = i;
+                    best1 = j;
+                }
+            }
+        const NSRect joined = Union(mRects[best0], mRects[best1]);
+        mRects.erase(mRects.begin() + static_cast<std::ptrdiff_t>(best1));
+        mRects.erase(mRects.begin() + static_cast<std::ptrdiff_t>(best0));
+        join(joined);
+    }
+}
+
+void DirtyRegion::join(NSRect rect)
+{
     // The joined rectangle may now meet others: join until none is left to meet.
     for (bool joined = true; joined;) {
         joined = false;
@@ -30,10 +57,6 @@ void DirtyRegion::add(NSRect rect)
         }
     }
     mRects.push_back(rect);
-    if (mRects.size() <= kMaxRects) return;
-    NSRect all = Rect(0, 0, 0, 0);
-    for (const NSRect& r : mRects) all = Union(all, r);
-    mRects.assign(1, all);
 }
 
 std::vector<NSRect> DirtyRegion::take(NSRect bounds)

@@ -1,8 +1,8 @@
 // The parts of a window marked for the next display pass, kept as a few separate
 // rectangles (window coordinates) so that small marks far apart (meters, lamps in
 // opposite corners) redraw only themselves and not the box that spans them. A mark
-// that meets or touches a kept rectangle joins it; past kMaxRects rectangles they are
-// all joined into one. Main thread only.
+// that meets or touches a kept rectangle joins it; past kMaxRects rectangles the two
+// whose joining adds the least area are joined. Main thread only.
 #pragma once
 
 #include <Foundation/NSGeometry.h>
@@ -14,7 +14,7 @@ namespace AppKitDetail {
 
 class DirtyRegion {
 public:
-    static constexpr std::size_t kMaxRects = 8;
+    static constexpr std::size_t kMaxRects = 16;
 
     // An empty mark (zero or negative size, NaN) adds nothing.
     void add(NSRect rect);
@@ -26,6 +26,9 @@ public:
     const std::vector<NSRect>& rects() const noexcept { return mRects; }
 
 private:
+    // Adds rect, joined with every kept rectangle it meets or touches.
+    void join(NSRect rect);
+
     std::vector<NSRect> mRects;
 };
 
