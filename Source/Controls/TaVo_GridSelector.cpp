@@ -79,6 +79,7 @@ void TaVo_GridSelector::setNumRows(NSInteger rows, NSInteger columns)
     mNumRows = rows;
     mNumColumns = columns;
     numCells = rows * columns;
+    flashChanged.fill(false); // the whole grid is drawn again below
     mActiveCell = 0;
     mHighlightCell = -1;
     initLayers = YES;
@@ -97,27 +98,43 @@ void TaVo_GridSelector::setActiveCell(NSInteger cell)
 void TaVo_GridSelector::setTriggerState(BOOL state, NSInteger cell)
 {
     if (cell < 0 || cell >= numCells) return;
-    float& level = triggers[static_cast<std::size_t>(cell)];
+    const auto index = static_cast<std::size_t>(cell);
+    float& level = triggers[index];
+    const bool wasLit = level >= decayThreshold;
     if (state) {
         level = 1.0f;
     } else {
         if (level < decayThreshold) return;
         level *= decayCoef;
     }
+    if ((level >= decayThreshold) == wasLit) return;
+    flashChanged[index] = true;
     requiresRedraw = YES;
 }
 
 void TaVo_GridSelector::updateDisplay()
 {
     if (!requiresRedraw) return;
-    setNeedsDisplay(YES);
     requiresRedraw = NO;
+    for (NSInteger cell = 0; cell < numCells; ++cell) {
+        const auto index = static_cast<std::size_t>(cell);
+        if (!flashChanged[index]) continue;
+        flashChanged[index] = false;
+        setNeedsDisplayInRect(cellFrame(cell));
+    }
 }
 
 NSPoint TaVo_GridSelector::cellOrigin(NSInteger cell) const
 {
     const NSInteger row = cell / mNumColumns, column = cell % mNumColumns;
     return NSMakePoint(static_cast<CGFloat>(column * cellWidth + spacing), static_cast<CGFloat>(row * cellHeight + spacing));
+}
+
+NSRect TaVo_GridSelector::cellFrame(NSInteger cell) const
+{
+    const NSPoint origin = cellOrigin(cell);
+    return NSInsetRect(NSMakeRect(origin.x, origin.y, static_cast<CGFloat>(cellWidth), static_cast<CGFloat>(cellHeight)),
+                       -1, -1);
 }
 
 BOOL TaVo_GridSelector::cellAtPoint(NSPoint point, NSInteger* cell) const
@@ -255,7 +272,7 @@ void TaVo_GridSelector::renderLayers(CGContextRef port)
     ring->release();
 }
 
-void TaVo_GridSelector::drawRect(NSRect)
+void TaVo_GridSelector::drawRect(NSRect dirtyRect)
 {
     if (numCells == 0) return;
     CGContextRef port = currentPort();
@@ -264,6 +281,8 @@ void TaVo_GridSelector::drawRect(NSRect)
         initLayers = NO;
     }
     for (NSInteger i = 0; i < numCells; ++i) {
+        // A flash redraws one cell: the others, outside the dirty rectangle, are left.
+        if (!NSIntersectsRect(cellFrame(i), dirtyRect)) continue;
         const bool lit = triggers[static_cast<std::size_t>(i)] >= decayThreshold;
         const TaVo_Layer* look = &target2Layer;
         if (i == mActiveCell) look = lit ? &target5Layer : &target1Layer;

@@ -43,10 +43,11 @@ public:
     void setActiveCell(NSInteger cell);
     NSInteger highlightCell() const noexcept { return mHighlightCell; }
     // setTriggerState:forCell:, one flash step: YES lights the cell at full level, NO
-    // lets a lit cell decay by decayCoef; marks the grid for updateDisplay, draws
-    // nothing itself. A cell outside the grid is ignored.
+    // lets a lit cell decay by decayCoef; a cell that goes from lit to dark or back is
+    // marked for updateDisplay (a level that changes while the cell stays lit shows
+    // nothing new). Draws nothing itself. A cell outside the grid is ignored.
     void setTriggerState(BOOL state, NSInteger cell);
-    // Redraws once when a flash level changed since the last call.
+    // Redraws the cells marked since the last call, each only within its own frame.
     void updateDisplay();
     id delegate() const noexcept { return mDelegate; }
     void setDelegate(id delegate) { mDelegate = delegate; }
@@ -79,6 +80,8 @@ protected:
     // The cell under a point of the view; NO where there is none.
     BOOL cellAtPoint(NSPoint point, NSInteger* cell) const;
     NSPoint cellOrigin(NSInteger cell) const;
+    // What a cell's picture and number may cover: its cell, a point wider all round.
+    NSRect cellFrame(NSInteger cell) const;
 
     id mDelegate = nil; // not retained
     NSInteger mAuditionCell = -1; // the cell of a rightClickCell: whose button is down
@@ -95,7 +98,8 @@ protected:
     std::array<float, kMaxCells> triggers{};           // flash level per cell, 0 to 1
     float decayCoef = 0.1f;
     float decayThreshold = 0.1f;
-    BOOL requiresRedraw = NO;
+    BOOL requiresRedraw = NO;                          // some cell's flash look changed
+    std::array<bool, kMaxCells> flashChanged{};        // per cell, since the last updateDisplay
     std::array<NSTrackingRectTag, kMaxCells> trackingTags{}; // 0 for none
     BOOL mouseInside = NO;
     NSMutableDictionary* attributes = nil;            // owned: the cell numbers' font and colour

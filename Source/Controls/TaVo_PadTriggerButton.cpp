@@ -97,6 +97,7 @@ void TaVo_PadTriggerButton::dealloc()
 void TaVo_PadTriggerButton::setIntegerValue(NSInteger value)
 {
     if (value == 1) {
+        if (triggerAlpha == 1.0f && mIntegerValue == 1) return; // a new trigger while fully lit shows nothing new
         triggerAlpha = 1.0f;
         mIntegerValue = 1;
     } else if (static_cast<double>(triggerAlpha) > 0.55) {

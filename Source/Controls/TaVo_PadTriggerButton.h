@@ -38,7 +38,8 @@ public:
     // Presses not yet released (and 1 or 0 from the flash steps).
     NSInteger integerValue() override { return mIntegerValue; }
     // The trigger flag of one meter poll: 1 starts a flash, anything else decays it
-    // one step (1.0, 0.6, 0.36, then dark).
+    // one step (1.0, 0.6, 0.36, then dark). Redraws only when the flash changes: not
+    // for a 1 while fully lit, nor for a decay step once dark.
     void setIntegerValue(NSInteger value) override;
     void incrementIntegerValue();
     // Not below 0.

@@ -44,6 +44,75 @@ TEST_F(Display, OnlyViewsMeetingTheMarkedAreaDraw)
     EXPECT_DOUBLE_EQ(a->lastDirtyRect.size.height, 10);
 }
 
+// Two small marks in opposite corners: the background behind them draws once, only
+// inside the marks, and a view between them is left alone.
+TEST_F(Display, MarksFarApartRedrawOnlyThemselves)
+{
+    RecordingView* back = add("back", R(0, 0, 200, 200));
+    back->fillRGB = 0xFF0000;
+    RecordingView* low = add("low", R(10, 10, 10, 10), back);
+    RecordingView* high = add("high", R(180, 180, 10, 10), back);
+    RecordingView* middle = add("middle", R(95, 95, 10, 10), back);
+    window->display();
+    back->drawCount = low->drawCount = high->drawCount = middle->drawCount = 0;
+    back->fillRGB = 0x0000FF; // shows only where the back is drawn again
+    low->setNeedsDisplay(YES);
+    high->setNeedsDisplay(YES);
+    window->displayIfNeeded();
+    EXPECT_EQ(back->drawCount, 1);
+    EXPECT_EQ(low->drawCount, 1);
+    EXPECT_EQ(high->drawCount, 1);
+    EXPECT_EQ(middle->drawCount, 0);
+    EXPECT_EQ(window->pixelAtPoint(P(15, 15)), Opaque(0x0000FF));
+    EXPECT_EQ(window->pixelAtPoint(P(185, 185)), Opaque(0x0000FF));
+    for (NSPoint between : {P(100, 100), P(25, 15), P(15, 25), P(175, 185), P(100, 15)})
+        EXPECT_EQ(window->pixelAtPoint(between), Opaque(0xFF0000)) << between.x << "," << between.y;
+    // The back's dirty rectangle spans both marks.
+    EXPECT_DOUBLE_EQ(back->lastDirtyRect.origin.x, 10);
+    EXPECT_DOUBLE_EQ(back->lastDirtyRect.size.width, 180);
+    EXPECT_DOUBLE_EQ(back->lastDirtyRect.size.height, 180);
+}
+
+// Overlapping and touching marks of one view make one draw with their union.
+TEST_F(Display, OverlappingMarksDrawTheViewOnceWithTheirUnion)
+{
+    RecordingView* a = add("A", R(0, 0, 100, 100));
+    a->fillRGB = 0xFF0000;
+    window->display();
+    a->drawCount = 0;
+    a->fillRGB = 0x00FF00;
+    a->setNeedsDisplayInRect(R(10, 10, 20, 20));
+    a->setNeedsDisplayInRect(R(20, 20, 20, 20)); // overlaps the first
+    a->setNeedsDisplayInRect(R(40, 20, 10, 10)); // touches the second
+    window->displayIfNeeded();
+    EXPECT_EQ(a->drawCount, 1);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.origin.x, 10);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.origin.y, 10);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.size.width, 40);
+    EXPECT_DOUBLE_EQ(a->lastDirtyRect.size.height, 30);
+    for (NSPoint marked : {P(15, 15), P(35, 35), P(45, 25)}) EXPECT_EQ(window->pixelAtPoint(marked), Opaque(0x00FF00));
+    EXPECT_EQ(window->pixelAtPoint(P(80, 80)), Opaque(0xFF0000));
+}
+
+// Many scattered marks still draw every one of them, each view once; the nearest are
+// joined, not all into one box, so that a view far off their line is left alone.
+TEST_F(Display, ManyScatteredMarksAreAllDrawn)
+{
+    RecordingView* back = add("back", R(0, 0, 200, 200));
+    back->fillRGB = 0xFF0000;
+    RecordingView* aside = add("aside", R(150, 20, 20, 20), back);
+    window->display();
+    back->drawCount = aside->drawCount = 0;
+    back->fillRGB = 0x00FF00;
+    constexpr int kMarks = 20;
+    for (int i = 0; i < kMarks; ++i) back->setNeedsDisplayInRect(R(i * 10.0, i * 10.0, 2, 2));
+    window->displayIfNeeded();
+    EXPECT_EQ(back->drawCount, 1);
+    for (int i = 0; i < kMarks; ++i) EXPECT_EQ(window->pixelAtPoint(P(i * 10.0 + 1, i * 10.0 + 1)), Opaque(0x00FF00)) << i;
+    EXPECT_EQ(aside->drawCount, 0);
+    EXPECT_FALSE(window->viewsNeedDisplay());
+}
+
 TEST_F(Display, DrawRectRunsWithACurrentContextInTheViewsOwnCoordinates)
 {
     RecordingView* plain = add("plain", R(0, 0, 100, 100));

@@ -26,9 +26,9 @@ TEST(FrequencyMultiplier, MenuItemsAndMultipliersMapBothWays)
 {
     const std::pair<SInt32, float> items[] = {{0, 4.0f}, {1, 2.0f}, {2, 1.0f}, {3, 0.5f}, {-1, 1.0f}, {7, 1.0f}};
     for (auto [item, multiplier] : items) EXPECT_EQ(getFrequencyMultiplierFromIndex(item), multiplier) << item;
-    const std::pair<float, SInt32> multipliers[] = {{4.0f, 0}, {4.9f, 0}, {2.0f, 1}, {2.7f, 1}, {1.0f, 2}, {3.0f, 0}, {3.9f, 0},
-                                                    {0.5f, 3}, {0.51f, 2}, {0.0f, 2}, {-2.0f, 2}, {kNaN, 2},
-                                                    {kInf, 2}, {-kInf, 2}, {1e30f, 2}};
+    const std::pair<float, SInt32> multipliers[] = {{4.0f, 0}, {4.9f, 0}, {3.0f, 0}, {3.9f, 0}, {2.0f, 1},
+                                                    {2.7f, 1}, {1.0f, 2}, {0.5f, 3}, {0.51f, 2}, {0.0f, 2},
+                                                    {-2.0f, 2}, {kNaN, 2}, {kInf, 2}, {-kInf, 2}, {1e30f, 2}};
     for (auto [multiplier, item] : multipliers)
         EXPECT_EQ(getIndexFromFrequencyMultiplier(multiplier), item) << multiplier;
 }

@@ -279,6 +279,60 @@ TEST_F(MainView, MetersAndPadFlashesFollowTheRenderedSoundAndFallBack)
     EXPECT_EQ(master->amp1(), 0.0f);
 }
 
+// The meter timer redraws only what it changed (the meters, the pad buttons' flashes,
+// the selector's): a tick in silence marks nothing, and after ticks that each redrew
+// their own parts while the sound rose and fell, the window shows what a redraw of the
+// whole window shows, pixel for pixel.
+TEST_F(MainView, TheMeterTimersRedrawsShowWhatAWholeRedrawShows)
+{
+    OpenEditor();
+    window->display();
+    view->refreshMeterViaTimer(view->meterTimer());
+    EXPECT_FALSE(window->viewsNeedDisplay()) << "a tick in silence redraws nothing";
+
+    const NSSize size = window->contentView()->frame().size;
+    const auto width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    auto pixels = [&] {
+        std::vector<std::uint32_t> all;
+        all.reserve(static_cast<std::size_t>(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) all.push_back(window->pixelAtPoint(NSMakePoint(x, y)));
+        return all;
+    };
+    TaVo_PadTriggerButton* pad1 = StripControl<TaVo_PadTriggerButton>(0, "trigger");
+    TaVo_Meter* meter1 = StripControl<TaVo_Meter>(0, "meter");
+    bool sawFlash = false, sawLevel = false;
+    for (int tick = 0; tick < 12; ++tick) {
+        if (tick == 0 || tick == 5) {
+            PlayPad(36);
+            PlayPad(38);
+        }
+        Render(4);
+        view->refreshMeterViaTimer(view->meterTimer());
+        sawFlash = sawFlash || pad1->integerValue() == 1;
+        sawLevel = sawLevel || meter1->amp1() > 0.05f;
+        window->displayIfNeeded();
+        if (tick != 3 && tick != 9) continue;
+        const std::vector<std::uint32_t> drawnInParts = pixels();
+        const auto picture = EditorArtifact("editor-meters-" + std::to_string(tick) + ".png");
+        EXPECT_TRUE(window->writeContentsToPNGFile(NSString::stringWithStdString(picture.string())));
+        window->display();
+        const std::vector<std::uint32_t> drawnWhole = pixels();
+        int differing = 0;
+        for (std::size_t i = 0; i < drawnWhole.size(); ++i) {
+            if (drawnInParts[i] == drawnWhole[i]) continue;
+            if (++differing <= 5)
+                ADD_FAILURE() << "tick " << tick << ": pixel (" << i % width << ", " << i / width << ") "
+                              << std::hex << drawnInParts[i] << " redrawn whole " << drawnWhole[i];
+        }
+        EXPECT_EQ(differing, 0) << "tick " << tick;
+    }
+    EXPECT_TRUE(sawFlash);
+    EXPECT_TRUE(sawLevel);
+    ASSERT_EQ(instrument->MIDIEvent(0x80, 36, 0, 0), noErr);
+    ASSERT_EQ(instrument->MIDIEvent(0x80, 38, 0, 0), noErr);
+}
+
 TEST_F(MainView, TheEditedPadsPagesSwitch)
 {
     OpenEditor();

@@ -217,6 +217,8 @@ TEST_F(PadTriggerButton, ATriggerFlashesAtOneThenSixTenthsThenALittleAndThenRest
     EXPECT_TRUE(poll(1, 1.0));
     EXPECT_TRUE(poll(0, 0.6));
     EXPECT_TRUE(poll(1, 1.0)) << "a trigger during the flash starts it again";
+    EXPECT_FALSE(poll(1, 1.0)) << "a trigger while fully lit: nothing new to draw";
+    EXPECT_TRUE(poll(0, 0.6));
     EXPECT_TRUE(log->notes.empty());
 }
 

@@ -225,7 +225,7 @@ TEST_F(GridSelector, ATriggerLightsACellForTwoPollsAndThenRests)
         return asked;
     };
     EXPECT_TRUE(poll(YES));
-    EXPECT_TRUE(poll(NO));
+    EXPECT_FALSE(poll(NO)) << "still lit: nothing new to draw";
     EXPECT_TRUE(poll(NO));
     EXPECT_FALSE(poll(NO)) << "resting: no redraw asked";
     EXPECT_EQ(lit, (std::vector<bool>{true, true, false, false}));
@@ -238,6 +238,49 @@ TEST_F(GridSelector, ATriggerLightsACellForTwoPollsAndThenRests)
     poll(NO);
     EXPECT_EQ(lit, (std::vector<bool>{true, true, true, true, false}));
     EXPECT_TRUE(PixelNear(body(2), normal)) << "the other cells stay dark";
+}
+
+// A view behind the grid that counts its draws.
+class DrawCounter : public NSSubclass<DrawCounter, NSView> {
+public:
+    void drawRect(NSRect) override { ++draws; }
+    int draws = 0;
+};
+
+// A flash redraws its own cell only: of two views behind the grid, under cells 0 and
+// 2, only the one under the flashing cell is drawn again, and the window then shows
+// what a redraw of the whole grid shows.
+TEST_F(GridSelector, AFlashRedrawsOnlyItsCell)
+{
+    grid->retain(); // taken out and put back above the views behind it
+    grid->removeFromSuperview();
+    const NSRect frame = grid->frame();
+    auto* under0 = static_cast<DrawCounter*>(DrawCounter::alloc()->initWithFrame(
+        NSMakeRect(frame.origin.x + 4, frame.origin.y + 4, 20, 20)));
+    auto* under2 = static_cast<DrawCounter*>(DrawCounter::alloc()->initWithFrame(
+        NSMakeRect(frame.origin.x + 70, frame.origin.y + 4, 20, 20)));
+    for (DrawCounter* view : {under0, under2}) {
+        window->contentView()->addSubview(view);
+        view->release();
+    }
+    window->contentView()->addSubview(grid);
+    grid->release();
+    window->display();
+    // Lit, still lit (nothing to draw), dark.
+    const std::pair<BOOL, int> steps[] = {{YES, 1}, {NO, 0}, {NO, 1}};
+    for (const auto& [state, draws] : steps) {
+        under0->draws = under2->draws = 0;
+        grid->setTriggerState(state, 2);
+        grid->updateDisplay();
+        window->displayIfNeeded();
+        EXPECT_EQ(under0->draws, 0) << int(state);
+        EXPECT_EQ(under2->draws, draws) << int(state);
+        std::vector<std::uint32_t> drawn;
+        for (double x = 0.5; x < 100; x += 1) drawn.push_back(PixelCovering(grid, x, kBodyY));
+        window->display();
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i], PixelCovering(grid, static_cast<double>(i) + 0.5, kBodyY)) << i;
+    }
 }
 
 TEST_F(GridSelector, EachCellShowsItsLook)

@@ -245,3 +245,46 @@ TEST_F(ShadingTest, TheFunctionInfoIsReleasedWithTheLastReference)
 }
 
 } // namespace
+
+namespace {
+
+// The function's answers, counted.
+int gEvaluations = 0;
+void CountedEvaluate(void* info, const CGFloat* in, CGFloat* out)
+{
+    ++gEvaluations;
+    Evaluate(info, in, out);
+}
+
+} // namespace
+
+// A shading asks its function once, when it is made: drawing it again and again (a
+// meter tick's flash) asks nothing more and gives the same pixels, and colours given
+// to the function afterwards show only in a new shading.
+TEST_F(ShadingTest, TheFunctionIsAskedWhenTheShadingIsMadeAndNotAtEachDraw)
+{
+    Stops colours{{{1, 0, 0, 1}, {0, 0, 1, 1}}};
+    const CGFloat domain[2] = {0, 1};
+    const CGFloat range[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    const CGFunctionCallbacks callbacks{0, &CountedEvaluate, nullptr};
+    CGFunctionRef function = CGFunctionCreate(&colours, 1, domain, 4, range, &callbacks);
+    mFunctions.push_back(function);
+    gEvaluations = 0;
+    CGShadingRef shading = CGShadingCreateAxial(mSpace, {0, 0}, {10, 0}, function, false, false);
+    mShadings.push_back(shading);
+    const int asked = gEvaluations;
+    EXPECT_GT(asked, 0);
+    CGContextRef c = makeBitmap(10, 2);
+    CGContextDrawShading(c, shading);
+    const auto first = pixel(c, 2, 0);
+    EXPECT_TRUE(near(first, opaque(0.75, 0, 0.25)));
+    colours.colors = {{0, 1, 0, 1}, {0, 1, 0, 1}};
+    for (int draw = 0; draw < 3; ++draw) CGContextDrawShading(c, shading);
+    EXPECT_EQ(gEvaluations, asked);
+    EXPECT_EQ(pixel(c, 2, 0).red, first.red);
+    EXPECT_EQ(pixel(c, 2, 0).green, first.green);
+    CGShadingRef remade = CGShadingCreateAxial(mSpace, {0, 0}, {10, 0}, function, false, false);
+    mShadings.push_back(remade);
+    CGContextDrawShading(c, remade);
+    EXPECT_TRUE(near(pixel(c, 2, 0), opaque(0, 1, 0)));
+}

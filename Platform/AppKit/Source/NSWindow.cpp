@@ -5,6 +5,7 @@
 #include <AppKit/NSCursor.h>
 #include <AppKit/NSView.h>
 
+#include "DirtyRegion.h"
 #include "Geometry.h"
 #include "ViewDrawing.h"
 #include "WindowBackend.h"
@@ -112,7 +113,7 @@ void NSWindow::createBackend()
     if (NSCursor::hideCount() > 0) mBackend->setCursorHidden(true);
 }
 
-NSWindow::NSWindow() = default;
+NSWindow::NSWindow() : mDirtyRegion(std::make_unique<DirtyRegion>()) {}
 NSWindow::~NSWindow() = default;
 
 void NSWindow::dealloc()
@@ -301,7 +302,7 @@ void NSWindow::setViewsNeedDisplay(BOOL flag)
 {
     if (!flag) {
         mViewsNeedDisplay = false;
-        mDirtyRect = Rect(0, 0, 0, 0);
+        mDirtyRegion->clear();
         return;
     }
     viewNeedsDisplay(Rect(0, 0, mFrame.size.width, mFrame.size.height));
@@ -309,7 +310,7 @@ void NSWindow::setViewsNeedDisplay(BOOL flag)
 
 void NSWindow::viewNeedsDisplay(NSRect windowRect)
 {
-    mDirtyRect = Union(mDirtyRect, windowRect);
+    mDirtyRegion->add(windowRect);
     mViewsNeedDisplay = true;
     scheduleDisplayPass();
 }
@@ -339,25 +340,25 @@ void NSWindow::display()
 void NSWindow::displayIfNeeded()
 {
     if (!mViewsNeedDisplay) return;
-    NSRect dirty = Intersection(mDirtyRect, Rect(0, 0, mFrame.size.width, mFrame.size.height));
-    mDirtyRect = Rect(0, 0, 0, 0);
+    const std::vector<NSRect> dirty = mDirtyRegion->take(Rect(0, 0, mFrame.size.width, mFrame.size.height));
     mViewsNeedDisplay = false;
     if (mContentView) mContentView->clearNeedsDisplayRecursively();
-    if (IsEmpty(dirty)) return;
+    if (dirty.empty()) return;
     retain();
     drawViews(dirty);
-    present(dirty);
+    for (const NSRect& area : dirty) present(area);
     release();
 }
 
-void NSWindow::drawViews(NSRect dirty)
+void NSWindow::drawViews(const std::vector<NSRect>& dirty)
 {
     cairo_surface_t* surface = mBackend->surface();
     {
         // Where no view paints, the window's own background shows.
         cairo_t* cr = cairo_create(surface);
-        cairo_rectangle(cr, dirty.origin.x, mBackend->height() - dirty.origin.y - dirty.size.height,
-                        dirty.size.width, dirty.size.height);
+        for (const NSRect& area : dirty)
+            cairo_rectangle(cr, area.origin.x, mBackend->height() - area.origin.y - area.size.height, area.size.width,
+                            area.size.height);
         cairo_set_source_rgb(cr, kWindowBackgroundGrey, kWindowBackgroundGrey, kWindowBackgroundGrey);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_fill(cr);

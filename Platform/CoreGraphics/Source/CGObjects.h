@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct CGShading : CGObject {
     CGFloat endRadius = 0;
     bool extendStart = false;
     bool extendEnd = false;
+    // The function's colours sampled over its domain when the shading was made,
+    // premultiplied pixel words (ShadingRasterizer::Sample).
+    std::vector<std::uint32_t> samples;
     ~CGShading() override;
 };
 

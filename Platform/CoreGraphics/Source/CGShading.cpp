@@ -1,4 +1,5 @@
 #include "CGObjects.h"
+#include "ShadingRasterizer.h"
 
 CGShading::~CGShading()
 {
@@ -14,6 +15,7 @@ CGShadingRef MakeShading(CGColorSpaceRef space, CGFunctionRef function)
     auto* shading = new CGShading;
     shading->space = CGColorSpaceRetain(space);
     shading->function = CGFunctionRetain(function);
+    shading->samples = ShadingRasterizer::Sample(*shading);
     return shading;
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-ShadingRasterizer::ShadingRasterizer(const CGShading& shading) : mShading(shading), mTable(kSamples)
+ShadingRasterizer::ShadingRasterizer(const CGShading& shading) : mShading(shading), mTable(shading.samples) {}
+
+std::vector<std::uint32_t> ShadingRasterizer::Sample(const CGShading& shading)
 {
+    std::vector<std::uint32_t> table(kSamples);
     const CGFunction& function = *shading.function;
     CGFloat d0 = 0;
     CGFloat d1 = 1;
@@ -29,10 +32,11 @@ ShadingRasterizer::ShadingRasterizer(const CGShading& shading) : mShading(shadin
             a = function.rangeDimension >= 4 ? out[3] : 1.0;
         }
         a = std::clamp(a, 0.0, 1.0);
-        mTable[static_cast<std::size_t>(i)] =
+        table[static_cast<std::size_t>(i)] =
             byte(a) << 24 | byte(std::clamp(r, 0.0, 1.0) * a) << 16 | byte(std::clamp(g, 0.0, 1.0) * a) << 8 |
             byte(std::clamp(b, 0.0, 1.0) * a);
     }
+    return table;
 }
 
 bool ShadingRasterizer::radialParameterAt(CGFloat x, CGFloat y, CGFloat& t) const

@@ -12,7 +12,12 @@
 
 class ShadingRasterizer {
 public:
+    // Draws with the samples the shading was made with.
     explicit ShadingRasterizer(const CGShading& shading);
+
+    // kSamples pixel words: the function's colour at evenly spaced points of its
+    // domain, premultiplied after it was evaluated.
+    static std::vector<std::uint32_t> Sample(const CGShading& shading);
 
     // An ARGB32 image of the pixels x0 <= x < x0 + width, y0 <= y < y0 + height of a
     // surface whose user space maps to pixels through userToDevice; pixels outside the
@@ -35,7 +40,5 @@ private:
     bool radialParameterAt(CGFloat x, CGFloat y, CGFloat& t) const;
 
     const CGShading& mShading;
-    // kSamples pixel words: the function's colour at each sample, premultiplied after
-    // it was evaluated.
-    std::vector<std::uint32_t> mTable;
+    const std::vector<std::uint32_t>& mTable; // the shading's samples
 };

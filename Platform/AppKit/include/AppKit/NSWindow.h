@@ -39,6 +39,7 @@ class NSText;
 class NSView;
 
 namespace AppKitDetail {
+class DirtyRegion;
 class WindowBackend;
 struct WindowDisplayToken;
 }
@@ -129,7 +130,8 @@ public:
     void setReleasedWhenClosed(BOOL flag) noexcept { mReleasedWhenClosed = flag; }
 
     // Drawing: the display pass draws every view that meets the areas marked since
-    // the last pass; display draws everything.
+    // the last pass, once, clipped to those areas, and shows only those areas; marks
+    // far apart stay separate areas. display draws everything.
     void display();
     void displayIfNeeded();
     BOOL viewsNeedDisplay() const noexcept { return mViewsNeedDisplay; }
@@ -182,7 +184,7 @@ private:
     void createBackend();
     void viewNeedsDisplay(NSRect windowRect);
     void scheduleDisplayPass();
-    void drawViews(NSRect windowRect);
+    void drawViews(const std::vector<NSRect>& windowRects);
     void present(NSRect windowRect);
     NSTrackingRectTag addTrackingRect(NSView* view, NSRect rect, id owner, void* userData, BOOL assumeInside);
     void removeTrackingRect(NSTrackingRectTag tag);
@@ -214,7 +216,7 @@ private:
     bool mCursorRectsValid = false;
     bool mAcceptsMouseMovedEvents = false;
     bool mVisibleAtLaunch = false;
-    NSRect mDirtyRect{};
+    std::unique_ptr<AppKitDetail::DirtyRegion> mDirtyRegion; // marked since the last pass
     std::vector<TrackingRect> mTrackingRects;
     std::unique_ptr<AppKitDetail::WindowBackend> mBackend;
     std::shared_ptr<bool> mAlive; // lets a queued display pass see that the window is gone

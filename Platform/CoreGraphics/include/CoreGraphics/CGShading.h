@@ -7,6 +7,9 @@
 #include <CoreGraphics/CGFunction.h>
 #include <CoreGraphics/CGGeometry.h>
 
+// A shading asks its function for the colours once, when it is made, and draws with
+// those answers from then on: a function whose answers change needs a new shading.
+//
 // The colour varies along the line from start to end; points beyond an end that is
 // extended take that end's colour, points beyond an end that is not stay unpainted.
 CGShadingRef CGShadingCreateAxial(CGColorSpaceRef space, CGPoint start, CGPoint end, CGFunctionRef function,
