@@ -47,7 +47,6 @@ public:
     void lfoSelector(id sender);
     // An LFO1 index (38 to 46) as the index of the same slot in the selected LFO.
     UInt32 paramForSelectedLFO(UInt32 lfo1Index) const noexcept;
-    float insideRange(UInt32 index, float value) const;
     // Shows the controls of the selected LFO and hides the other's, then its values.
     void refreshSelectedLFO();
 
@@ -79,6 +78,8 @@ protected:
     float heldToRange(UInt32 index, float value) override;
 
 private:
+    // A value to send, held to its parameter's range (NaN left for the sender's own rule).
+    float insideRange(UInt32 index, float value) const;
     // Slots of the selected LFO, as LFO1 indices.
     static constexpr UInt32 kShape = 39;
     static constexpr UInt32 kScalar = 40;
